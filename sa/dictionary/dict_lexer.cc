@@ -1,0 +1,157 @@
+#include "sa/dictionary/dict_lexer.h"
+
+#include <cstring>
+
+namespace {
+
+bool is_name_white(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+bool ends_name(int c) {
+  return c == '\n' || c == '\f' || (c >= 0 && c < 128 && std::strchr("()+.=[]{|}", c) && c != 0);
+}
+
+// Leading white space removed, inner runs made one blank, trailing blank
+// removed.
+std::string normalise(const std::string& raw) {
+  std::string out;
+  out.reserve(raw.size());
+  bool pending_blank = false;
+  for (char ch : raw) {
+    if (is_name_white(static_cast<unsigned char>(ch))) {
+      pending_blank = !out.empty();
+      continue;
+    }
+    if (pending_blank) out += ' ';
+    pending_blank = false;
+    out += ch;
+  }
+  return out;
+}
+
+bool equals_folded(const std::string& text, const char* keyword) {
+  std::size_t n = std::strlen(keyword);
+  if (text.size() != n) return false;
+  for (std::size_t i = 0; i < n; ++i) {
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+    if (c != static_cast<unsigned char>(keyword[i])) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+int dict_lexer::read_char() {
+  int c;
+  if (has_pushed_) {
+    c = pushed_;
+    has_pushed_ = false;
+  } else {
+    c = in_.get();
+  }
+  previous_ = current_;
+  current_ = c;
+  if (c == '\n') ++line_;
+  return c;
+}
+
+void dict_lexer::push_back(int c) {
+  if (c == -1) return;
+  pushed_ = c;
+  has_pushed_ = true;
+  if (c == '\n') --line_;
+}
+
+void dict_lexer::skip_comment() {
+  for (;;) {
+    int c = read_char();
+    if (c == -1 || c == '*' || c == '\n') return;
+    if (c == '\\' && read_char() == -1) return;
+  }
+}
+
+dict_token dict_lexer::next() {
+  for (;;) {
+    int c = read_char();
+    switch (c) {
+      case ' ':
+      case '\t':
+      case '\n':
+      case '\f':
+        continue;
+      case '*':
+        skip_comment();
+        continue;
+      case -1:
+        return dict_token::end;
+      case '=': case '+': case '.': case '(': case ')':
+      case '[': case ']': case '{': case '}': case '|': {
+        punctuation_[0] = static_cast<char>(c);
+        got_ = punctuation_;
+        switch (c) {
+          case '=': return dict_token::equals;
+          case '+': return dict_token::plus;
+          case '.': return dict_token::dot;
+          case '(': return dict_token::open_paren;
+          case ')': return dict_token::close_paren;
+          case '[': return dict_token::open_bracket;
+          case ']': return dict_token::close_bracket;
+          case '{': return dict_token::open_brace;
+          case '}': return dict_token::close_brace;
+          default: return dict_token::bar;
+        }
+      }
+      default:
+        break;
+    }
+    if (c >= '0' && c <= '9') {
+      got_ = "Number";
+      // The value is that of the first 257 digits, kept as 16 bits.
+      std::uint16_t value = 0;
+      int held = 0;
+      for (; c >= '0' && c <= '9'; c = read_char()) {
+        if (held++ < kMaxTokenText) value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
+      }
+      push_back(c);
+      number_ = static_cast<std::int16_t>(value);
+      return dict_token::number;
+    }
+    return scan_name(c);
+  }
+}
+
+dict_token dict_lexer::scan_name(int c) {
+  std::string raw;
+  auto keep = [&raw](int ch) {
+    if (static_cast<int>(raw.size()) < kMaxTokenText) raw += static_cast<char>(ch);
+  };
+  if (c == '\\') {
+    c = read_char();
+    if (c == -1) return dict_token::end;
+  }
+  keep(c);
+  for (;;) {
+    c = read_char();
+    if (c == -1) return dict_token::end;  // the partial name is dropped
+    if (c == '\\') {
+      c = read_char();
+      if (c == -1) return dict_token::end;
+      keep(c);
+    } else if (c == ' ') {
+      if (previous_ != ' ') keep(' ');
+    } else if (c == '\t') {
+      if (previous_ != ' ') keep(' ');
+    } else if (ends_name(c)) {
+      push_back(c);
+      break;
+    } else {
+      keep(c);
+    }
+  }
+  name_ = normalise(raw);
+  if (equals_folded(name_, "tbd")) return dict_token::tbd;
+  if (equals_folded(name_, "primitive")) return dict_token::primitive;
+  return dict_token::name;
+}

@@ -1,0 +1,379 @@
+#include "sa/dictionary/dict_reader.h"
+
+#include <cstdio>
+#include <string>
+
+#include "sa/dictionary/dict_lexer.h"
+#include "sa/dictionary/dict_store.h"
+#include "sa/platform/streams.h"
+
+int dict_entry_count = 0;
+int dict_error_count = 0;
+
+void dict_reader_reset() {
+  dict_entry_count = 0;
+  dict_error_count = 0;
+}
+
+namespace {
+
+// What a parsed construct is, for the grammar's shape rules (an option never
+// directly inside a choice or option, an iteration never directly inside an
+// iteration) and for the alias rule of a single-name definition.
+enum class form { reference, addition, iteration, choice, option };
+
+struct construct {
+  form kind;
+  def_node* node;
+  dict_entry* reference;  // the named entry, for a reference
+};
+
+class parser {
+ public:
+  explicit parser(text_reader& in) : lex_(in) {}
+  int run();
+
+ private:
+  enum class outcome { ok, error, overflow };
+
+  void advance() { token_ = lex_.next(); }
+  bool fail();
+  bool overflow();
+  bool open_nesting();
+
+  bool parse_entry();
+  bool parse_term(construct& out);
+  bool parse_addition_rest(construct& first);
+  bool parse_iteration(construct& out);
+  bool parse_choice(construct& out);
+  bool parse_option(construct& out);
+  bool parse_inner(construct& out, form forbidden);
+  bool finish_definition(construct& def);
+
+  dict_entry* lookup_or_create(const std::string& name);
+  construct reference_to(const std::string& name);
+  void link_lhs_name(const std::string& name);
+  void apply_definition(const construct& def);
+  void apply_keyword(def_kind marker);
+  void report_redefinition();
+  void entry_done();
+
+  dict_lexer lex_;
+  dict_token token_ = dict_token::end;
+  const char* expected_ = "Definable name";
+  outcome outcome_ = outcome::ok;
+  int nesting_ = 0;
+  bool first_entry_done_ = false;
+  dict_entry* defined_ = nullptr;  // E, the entry of the first lhs name
+};
+
+bool parser::fail() {
+  std::fprintf(diag_err(), "%s about line %d: ", "syntax error", lex_.line());
+  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, lex_.got());
+  outcome_ = outcome::error;
+  return false;
+}
+
+bool parser::overflow() {
+  std::fprintf(diag_err(), "%s about line %d: ", "yacc stack overflow", lex_.line());
+  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, lex_.got());
+  outcome_ = outcome::overflow;
+  return false;
+}
+
+bool parser::open_nesting() {
+  if (nesting_ >= kMaxDictNesting) return overflow();
+  ++nesting_;
+  return true;
+}
+
+void parser::entry_done() {
+  if (!first_entry_done_) {
+    first_entry_done_ = true;
+    dict_entry_count = 1;
+    lex_.set_got("Unknown");
+  } else {
+    ++dict_entry_count;
+  }
+  expected_ = "Definable name";
+}
+
+dict_entry* parser::lookup_or_create(const std::string& name) {
+  if (dict_entry* e = find_entry(name.c_str())) return e;
+  char* copy = copy_name(name.c_str());
+  if (copy == nullptr) {
+    report_store_out_of_memory();
+    return nullptr;
+  }
+  dict_entry* e = new_entry();
+  set_entry_name(e, copy);
+  return e;
+}
+
+construct parser::reference_to(const std::string& name) {
+  dict_entry* entry = lookup_or_create(name);
+  def_node* node = new_def_node(DEF_NAME);
+  add_name_child(node, entry);
+  return {form::reference, node, entry};
+}
+
+void parser::report_redefinition() {
+  std::fprintf(diag_err(), "semantic error: Redefinition of %s about line %d ignored\n",
+               defined_ ? defined_->name : "", lex_.line());
+  ++dict_error_count;
+}
+
+// A further lhs name N of the entry E: N joins E's alias group unless both
+// already carry a definition.
+void parser::link_lhs_name(const std::string& name) {
+  dict_entry* existing = find_entry(name.c_str());
+  if (existing && effective_definition(defined_).kind != def_kind::none &&
+      effective_definition(existing).kind != def_kind::none) {
+    report_redefinition();
+    return;
+  }
+  dict_entry* n = existing ? existing : lookup_or_create(name);
+  if (defined_ == nullptr || n == nullptr) return;
+  if (defined_->alias == nullptr && add_to_alias_group(defined_, nullptr) == nullptr) return;
+  add_to_alias_group(n, defined_->alias);
+}
+
+void parser::apply_definition(const construct& def) {
+  if (defined_ == nullptr) return;
+  if (def.kind == form::reference) {
+    if (def.reference == nullptr) return;
+    if (effective_definition(defined_).kind != def_kind::none &&
+        effective_definition(def.reference).kind != def_kind::none) {
+      report_redefinition();
+      return;
+    }
+    if (defined_->alias == nullptr && add_to_alias_group(defined_, nullptr) == nullptr) return;
+    add_to_alias_group(def.reference, defined_->alias);
+    return;
+  }
+  if (effective_definition(defined_).kind != def_kind::none) {
+    report_redefinition();
+    return;
+  }
+  if (def.node) defined_->def = {def_kind::node, def.node};
+}
+
+void parser::apply_keyword(def_kind marker) {
+  if (defined_ == nullptr) return;
+  if (effective_definition(defined_).kind != def_kind::none) {
+    report_redefinition();
+    return;
+  }
+  defined_->def = {marker, nullptr};
+}
+
+bool parser::parse_entry() {
+  if (token_ != dict_token::name) return fail();
+  std::string first = lex_.name();
+  expected_ = "Operator (e.g., =, +)";
+  advance();
+  if (token_ != dict_token::equals) return fail();
+  expected_ = "Definition";
+  defined_ = lookup_or_create(first);
+  advance();
+  for (;;) {
+    switch (token_) {
+      case dict_token::name: {
+        std::string name = lex_.name();
+        expected_ = "Operator (e.g., =, +)";
+        advance();
+        if (token_ == dict_token::equals) {
+          expected_ = "Definition";
+          link_lhs_name(name);
+          advance();
+          continue;
+        }
+        expected_ = ".";
+        construct def = reference_to(name);
+        if (token_ == dict_token::plus && !parse_addition_rest(def)) return false;
+        return finish_definition(def);
+      }
+      case dict_token::tbd:
+      case dict_token::primitive: {
+        def_kind marker = token_ == dict_token::tbd ? def_kind::tbd : def_kind::primitive;
+        expected_ = ".";
+        advance();
+        if (token_ != dict_token::dot) return fail();
+        apply_keyword(marker);
+        entry_done();
+        return true;
+      }
+      case dict_token::number:
+      case dict_token::open_brace:
+      case dict_token::open_bracket:
+      case dict_token::open_paren: {
+        construct def;
+        if (!parse_term(def)) return false;
+        if (token_ == dict_token::plus && !parse_addition_rest(def)) return false;
+        return finish_definition(def);
+      }
+      default:
+        return fail();
+    }
+  }
+}
+
+bool parser::finish_definition(construct& def) {
+  expected_ = ".";
+  if (token_ != dict_token::dot) return fail();
+  apply_definition(def);
+  entry_done();
+  return true;
+}
+
+// The current token is "+" after the first term `first`; on return `first`
+// holds the whole addition.
+bool parser::parse_addition_rest(construct& first) {
+  def_node* addition = new_def_node(DEF_ADDITION);
+  add_child(addition, first.node);
+  while (token_ == dict_token::plus) {
+    expected_ = "Name";
+    advance();
+    construct term;
+    if (!parse_term(term)) return false;
+    add_child(addition, term.node);
+    expected_ = ".";
+  }
+  first = {form::addition, addition, nullptr};
+  return true;
+}
+
+bool parser::parse_term(construct& out) {
+  switch (token_) {
+    case dict_token::name:
+      expected_ = "Operator (e.g., =, +)";
+      expected_ = ".";
+      out = reference_to(lex_.name());
+      advance();
+      return true;
+    case dict_token::number:
+    case dict_token::open_brace:
+      return parse_iteration(out);
+    case dict_token::open_bracket:
+      return parse_choice(out);
+    case dict_token::open_paren:
+      return parse_option(out);
+    default:
+      return fail();
+  }
+}
+
+// An iteration body or an alternative: an addition, or a single term that is
+// not of the `forbidden` form.
+bool parser::parse_inner(construct& out, form forbidden) {
+  if (!parse_term(out)) return false;
+  if (token_ == dict_token::plus) return parse_addition_rest(out);
+  if (out.kind == forbidden) return fail();
+  return true;
+}
+
+bool parser::parse_iteration(construct& out) {
+  std::int16_t lower = 0;
+  if (token_ == dict_token::number) {
+    lower = lex_.number();
+    advance();
+  }
+  if (token_ != dict_token::open_brace) return fail();
+  if (!open_nesting()) return false;
+  expected_ = "Definition";
+  advance();
+  construct body;
+  if (!parse_inner(body, form::iteration)) return false;
+  expected_ = "}";
+  if (token_ != dict_token::close_brace) return fail();
+  advance();
+  std::int16_t upper = 0;
+  if (token_ == dict_token::number) {
+    upper = lex_.number();
+    advance();
+  }
+  --nesting_;
+  expected_ = ".";
+  def_node* node = new_def_node(DEF_ITERATION);
+  if (node) {
+    node->lower = lower;
+    node->upper = upper;
+  }
+  out = {form::iteration, add_child(node, body.node), nullptr};
+  return true;
+}
+
+bool parser::parse_choice(construct& out) {
+  if (!open_nesting()) return false;
+  expected_ = "Definition";
+  advance();
+  def_node* choice = new_def_node(DEF_CHOICE);
+  construct alternative;
+  if (!parse_inner(alternative, form::option)) return false;
+  add_child(choice, alternative.node);
+  expected_ = "|";
+  if (token_ != dict_token::bar) return fail();
+  while (token_ == dict_token::bar) {
+    expected_ = "Definition";
+    advance();
+    if (!parse_inner(alternative, form::option)) return false;
+    add_child(choice, alternative.node);
+    expected_ = ".";
+  }
+  expected_ = "]";
+  if (token_ != dict_token::close_bracket) return fail();
+  advance();
+  --nesting_;
+  expected_ = ".";
+  out = {form::choice, choice, nullptr};
+  return true;
+}
+
+bool parser::parse_option(construct& out) {
+  if (!open_nesting()) return false;
+  expected_ = "Name";
+  advance();
+  construct alternative;
+  if (!parse_inner(alternative, form::option)) return false;
+  expected_ = ")";
+  if (token_ != dict_token::close_paren) return fail();
+  advance();
+  --nesting_;
+  expected_ = ".";
+  def_node* option = new_def_node(DEF_OPTIONAL);
+  out = {form::option, add_child(option, alternative.node), nullptr};
+  return true;
+}
+
+int parser::run() {
+  advance();
+  if (token_ == dict_token::end) {
+    fail();
+    return 1;
+  }
+  for (;;) {
+    outcome_ = outcome::ok;
+    nesting_ = 0;
+    defined_ = nullptr;
+    if (!parse_entry()) {
+      if (outcome_ == outcome::overflow) return 1;
+      // Recovery: drop tokens up to the next "."; that "." ends the
+      // erroneous entry.
+      while (token_ != dict_token::dot) {
+        if (token_ == dict_token::end) return 1;
+        advance();
+      }
+      entry_done();
+      ++dict_error_count;
+    }
+    advance();
+    if (token_ == dict_token::end) return 0;
+  }
+}
+
+}  // namespace
+
+int read_dictionary(text_reader& in) {
+  parser p(in);
+  return p.run();
+}

@@ -1,0 +1,238 @@
+#include "sa/dictionary/dict_store.h"
+
+#include <cstring>
+
+#include "sa/dictionary/name_index.h"
+#include "sa/platform/arena.h"
+#include "sa/platform/streams.h"
+
+namespace {
+
+struct store_state {
+  arena memory;
+  dict_entry* first = nullptr;
+  dict_entry* last = nullptr;
+  alias_group* first_group = nullptr;
+  alias_group* last_group = nullptr;
+  dict_entry* entry_cursor = nullptr;
+  alias_group* group_cursor = nullptr;
+  std::size_t entries = 0;
+  bool ignore_case = false;
+  bool out_of_memory_reported = false;
+  name_index index;
+};
+
+store_state& store() {
+  static store_state s;
+  return s;
+}
+
+inline unsigned char fold(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
+}
+
+void* store_alloc(std::size_t size) {
+  void* p = store().memory.allocate(size);
+  if (p == nullptr) report_store_out_of_memory();
+  return p;
+}
+
+// Rebuilds the index from the entry list so that every key maps to the first
+// entry in the current entry order.
+void rebuild_index() {
+  store_state& s = store();
+  s.index.reset(s.ignore_case);
+  for (dict_entry* e = s.first; e && s.index.usable(); e = e->next) s.index.insert_if_absent(e);
+}
+
+// Appends to a member or child array, doubling its capacity when full.
+// False when the array cannot grow.
+template <typename T>
+bool append(T*& items, int& count, int& capacity, T item) {
+  if (count == capacity) {
+    int wanted = capacity ? capacity * 2 : 2;
+    auto* grown = static_cast<T*>(store_alloc(sizeof(T) * static_cast<std::size_t>(wanted)));
+    if (grown == nullptr) return false;
+    if (count) std::memcpy(grown, items, sizeof(T) * static_cast<std::size_t>(count));
+    items = grown;
+    capacity = wanted;
+  }
+  items[count++] = item;
+  return true;
+}
+
+}  // namespace
+
+void report_store_out_of_memory() {
+  if (store().out_of_memory_reported) return;
+  std::fputs("Out of memory!\n", diag_err());
+  store().out_of_memory_reported = true;
+}
+
+int compare_names(const char* a, const char* b) {
+  auto* x = reinterpret_cast<const unsigned char*>(a);
+  auto* y = reinterpret_cast<const unsigned char*>(b);
+  if (store().ignore_case) {
+    while (*x && fold(*x) == fold(*y)) ++x, ++y;
+    return fold(*x) - fold(*y);
+  }
+  while (*x && *x == *y) ++x, ++y;
+  return *x - *y;
+}
+
+dict_entry* find_entry(const char* name) {
+  store_state& s = store();
+  if (s.index.usable()) return s.index.find(name);
+  for (dict_entry* e = s.first; e; e = e->next) {
+    if (e->name && compare_names(name, e->name) == 0) return e;
+  }
+  return nullptr;
+}
+
+dict_entry* new_entry() {
+  store_state& s = store();
+  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry)));
+  if (e == nullptr) return nullptr;
+  e->prev = s.last;
+  if (s.last) s.last->next = e;
+  else s.first = e;
+  s.last = e;
+  ++s.entries;
+  return e;
+}
+
+void set_entry_name(dict_entry* entry, char* name) {
+  if (entry == nullptr) return;
+  entry->name = name;
+  store().index.insert_if_absent(entry);
+}
+
+char* copy_name(const char* text) {
+  std::size_t n = std::strlen(text) + 1;
+  auto* copy = static_cast<char*>(store().memory.allocate(n));
+  if (copy) std::memcpy(copy, text, n);
+  return copy;
+}
+
+void set_name_compare(bool ignore_case) {
+  if (store().ignore_case == ignore_case) return;
+  store().ignore_case = ignore_case;
+  rebuild_index();
+}
+
+definition effective_definition(const dict_entry* entry) {
+  if (entry == nullptr) return {def_kind::none, nullptr};
+  if (entry->def.kind != def_kind::none || entry->alias == nullptr) return entry->def;
+  const alias_group* g = entry->alias;
+  for (int i = 0; i < g->member_count; ++i) {
+    if (g->members[i]->def.kind != def_kind::none) return g->members[i]->def;
+  }
+  return {def_kind::none, nullptr};
+}
+
+alias_group* add_to_alias_group(dict_entry* entry, alias_group* group) {
+  if (entry == nullptr) return group;
+  store_state& s = store();
+  if (group == nullptr) {
+    group = static_cast<alias_group*>(store_alloc(sizeof(alias_group)));
+    if (group == nullptr) return nullptr;
+    group->prev = s.last_group;
+    if (s.last_group) s.last_group->next = group;
+    else s.first_group = group;
+    s.last_group = group;
+  }
+  if (entry->alias == group) return group;
+  if (!append(group->members, group->member_count, group->capacity, entry)) return group;
+  alias_group* former = entry->alias;
+  entry->alias = group;
+  if (former && former != group) merge_alias_groups(group, former);
+  return group;
+}
+
+alias_group* merge_alias_groups(alias_group* target, alias_group* source) {
+  if (target == nullptr || source == nullptr || target == source) return target;
+  // Every entry whose link names the source is one of its members (an entry
+  // belongs to at most one group), so moving the members moves every link.
+  for (int i = 0; i < source->member_count; ++i) {
+    dict_entry* m = source->members[i];
+    if (m->alias == target) continue;
+    if (append(target->members, target->member_count, target->capacity, m)) m->alias = target;
+  }
+  store_state& s = store();
+  if (source->prev) source->prev->next = source->next;
+  else s.first_group = source->next;
+  if (source->next) source->next->prev = source->prev;
+  else s.last_group = source->prev;
+  if (s.group_cursor == source) s.group_cursor = source->next;
+  return target;
+}
+
+def_node* new_def_node(std::int16_t kind) {
+  auto* n = static_cast<def_node*>(store_alloc(sizeof(def_node)));
+  if (n) n->kind = kind;
+  return n;
+}
+
+def_node* add_child(def_node* node, def_node* child) {
+  if (node && child) {
+    def_child c;
+    c.node = child;
+    append(node->children, node->child_count, node->capacity, c);
+  }
+  return node;
+}
+
+def_node* add_name_child(def_node* node, dict_entry* entry) {
+  if (node && entry) {
+    def_child c;
+    c.entry = entry;
+    append(node->children, node->child_count, node->capacity, c);
+  }
+  return node;
+}
+
+void entry_rewind() { store().entry_cursor = store().first; }
+dict_entry* entry_current() { return store().entry_cursor; }
+dict_entry* entry_advance() {
+  store_state& s = store();
+  if (s.entry_cursor) s.entry_cursor = s.entry_cursor->next;
+  return s.entry_cursor;
+}
+
+void group_rewind() { store().group_cursor = store().first_group; }
+alias_group* group_current() { return store().group_cursor; }
+alias_group* group_advance() {
+  store_state& s = store();
+  if (s.group_cursor) s.group_cursor = s.group_cursor->next;
+  return s.group_cursor;
+}
+
+void free_chains() {}
+
+std::size_t entry_total() { return store().entries; }
+
+void relink_entries(dict_entry** order, std::size_t count) {
+  store_state& s = store();
+  if (count == 0) return;
+  for (std::size_t i = 0; i < count; ++i) {
+    order[i]->prev = i ? order[i - 1] : nullptr;
+    order[i]->next = i + 1 < count ? order[i + 1] : nullptr;
+  }
+  s.first = order[0];
+  s.last = order[count - 1];
+  s.entry_cursor = nullptr;
+  rebuild_index();
+}
+
+void dict_store_reset() {
+  store_state& s = store();
+  s.memory.release();
+  s.first = s.last = nullptr;
+  s.first_group = s.last_group = nullptr;
+  s.entry_cursor = nullptr;
+  s.group_cursor = nullptr;
+  s.entries = 0;
+  s.ignore_case = false;
+  s.out_of_memory_reported = false;
+  s.index.reset(false);
+}

@@ -1,0 +1,130 @@
+// The dictionary store: one entry per defined or referenced name, the alias
+// groups that tie names of one meaning together, and the definition trees.
+//
+// The store is process-wide and lives until the program ends; nothing is
+// released before (`free_chains` releases nothing). Lookups follow the
+// selected name comparison and return the first matching entry in entry
+// order; a hash index keeps them constant-time.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct alias_group;
+struct def_node;
+
+// The definition field of an entry: none, one of the two keyword markers, or
+// the top node of a definition tree.
+enum class def_kind : std::uint8_t { none, tbd, primitive, node };
+struct definition {
+  def_kind kind;
+  def_node* node;  // set only when kind is def_kind::node
+};
+
+struct dict_entry {
+  dict_entry* prev;
+  dict_entry* next;
+  char* name;          // owned by the store
+  alias_group* alias;  // the entry's alias group, or none
+  definition def;
+};
+
+struct alias_group {
+  alias_group* prev;
+  alias_group* next;
+  int member_count;
+  dict_entry** members;  // in the order the entries joined
+  int capacity;
+};
+
+enum : std::int16_t {
+  DEF_ADDITION = 3,
+  DEF_ITERATION = 4,
+  DEF_CHOICE = 5,
+  DEF_OPTIONAL = 6,
+  DEF_NAME = 7,
+};
+
+// Children of Addition, Iteration, Choice and Optional nodes are nodes; the
+// single child of a Name node is the referenced entry.
+union def_child {
+  def_node* node;
+  dict_entry* entry;
+};
+
+struct def_node {
+  std::int16_t kind;
+  int child_count;
+  def_child* children;
+  std::int16_t lower;  // Iteration bounds; 0 means no bound
+  std::int16_t upper;
+  int capacity;
+};
+
+// The first entry in entry order whose name compares equal to `name` under the
+// selected comparison, or none.
+dict_entry* find_entry(const char* name);
+
+// A zero-filled entry appended to the entry list, or none when memory runs out.
+// The creator gives it a name with set_entry_name.
+dict_entry* new_entry();
+
+// Sets an entry's name (a copy made by copy_name) and makes it findable.
+void set_entry_name(dict_entry* entry, char* name);
+
+// A copy of `text` owned by the store, or none when memory runs out (no
+// message).
+char* copy_name(const char* text);
+
+// Selects the name comparison: exact (bytes as unsigned values) or ignoring
+// letter case (A-Z folded to a-z).
+void set_name_compare(bool ignore_case);
+
+// The selected comparison: negative, 0 or positive.
+int compare_names(const char* a, const char* b);
+
+// The entry's own definition, else the first definition among its alias
+// group's members in member order, else none.
+definition effective_definition(const dict_entry* entry);
+
+// Adds `entry` to `group` (a new group when none) and merges the entry's
+// former group into it. Returns the group; none when a new group was needed
+// and memory ran out; the group argument when the entry is none.
+alias_group* add_to_alias_group(dict_entry* entry, alias_group* group);
+
+// Moves every member of `source` into `target` and removes `source` from the
+// group list. Returns `target`.
+alias_group* merge_alias_groups(alias_group* target, alias_group* source);
+
+// A zero-filled node of `kind` without children, or none when memory runs out.
+def_node* new_def_node(std::int16_t kind);
+
+// Appends a child; no change when the node or child is none, or when the
+// child array cannot grow. Returns the node.
+def_node* add_child(def_node* node, def_node* child);
+// The single child of a Name node.
+def_node* add_name_child(def_node* node, dict_entry* entry);
+
+// Walks of the entry list and the group list; one walk of each at a time.
+void entry_rewind();
+dict_entry* entry_current();
+dict_entry* entry_advance();
+void group_rewind();
+alias_group* group_current();
+alias_group* group_advance();
+
+// The release operation the tools call after their work. Nothing is released:
+// the store lives until the program ends.
+void free_chains();
+
+// Number of entries in the entry list.
+std::size_t entry_total();
+
+// Replaces the entry order by `order` (every entry exactly once).
+void relink_entries(dict_entry** order, std::size_t count);
+
+// Prints "Out of memory!" once per run; used by every allocation of the store.
+void report_store_out_of_memory();
+
+// Empties the store and restores every setting to its start-of-program value.
+void dict_store_reset();

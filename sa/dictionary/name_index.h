@@ -1,0 +1,43 @@
+// Hash index over the entry names, so that a lookup costs the same for a
+// million entries as for ten. It maps each name (or its case-folded form) to
+// the first entry in entry order that has it; entries are inserted in entry
+// order and the first insertion of a key wins. If the index cannot get
+// memory it turns itself off and lookups fall back to the list walk.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+struct dict_entry;
+
+class name_index {
+ public:
+  name_index() = default;
+  name_index(const name_index&) = delete;
+  name_index& operator=(const name_index&) = delete;
+  ~name_index();
+
+  // Empties the index and selects exact or case-folded keys.
+  void reset(bool fold_case);
+
+  // False once the index has run out of memory; its answers are then void.
+  bool usable() const { return usable_; }
+
+  dict_entry* find(const char* name) const;
+  void insert_if_absent(dict_entry* entry);
+
+ private:
+  struct slot {
+    std::uint64_t hash;
+    dict_entry* entry;
+  };
+  std::uint64_t hash_of(const char* name) const;
+  bool same(const char* a, const char* b) const;
+  bool grow();
+
+  slot* slots_ = nullptr;
+  std::size_t capacity_ = 0;  // a power of two, or 0
+  std::size_t used_ = 0;
+  bool fold_ = false;
+  bool usable_ = true;
+};

@@ -1,0 +1,25 @@
+#include "sa/dictionary/name_writer.h"
+
+bool in_escape_set(unsigned char c) {
+  switch (c) {
+    case '(': case ')': case '*': case '+': case '.': case '=':
+    case '[': case '\\': case ']': case '{': case '|': case '}': case 0x7F:
+      return true;
+    default:
+      return false;
+  }
+}
+
+std::string escaped_name(const char* name) {
+  std::string out;
+  for (std::size_t i = 0; name[i]; ++i) {
+    if (needs_backslash(name, i)) out += '\\';
+    out += name[i];
+  }
+  return out;
+}
+
+void write_escaped_name(const char* name, FILE* out) {
+  std::string text = escaped_name(name);
+  std::fwrite(text.data(), 1, text.size(), out);
+}

@@ -1,0 +1,22 @@
+// Writing names back into a dictionary file so that the reader reads the same
+// name: a backslash before each character of the escape set, and before a
+// leading digit (which would otherwise start a number).
+#pragma once
+
+#include <cstdio>
+#include <string>
+
+// "(" ")" "*" "+" "." "=" "[" "\" "]" "{" "|" "}" and DEL.
+bool in_escape_set(unsigned char c);
+
+// True when the character at `index` of `name` is written after a backslash.
+inline bool needs_backslash(const char* name, std::size_t index) {
+  unsigned char c = static_cast<unsigned char>(name[index]);
+  return in_escape_set(c) || (index == 0 && c >= '0' && c <= '9');
+}
+
+// The name as written into a dictionary file.
+std::string escaped_name(const char* name);
+
+// Writes the escaped name to `out`.
+void write_escaped_name(const char* name, FILE* out);

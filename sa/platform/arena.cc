@@ -1,0 +1,47 @@
+#include "sa/platform/arena.h"
+
+#include <cstring>
+
+#include "sa/platform/memory.h"
+
+struct arena::chunk {
+  chunk* prev;
+  std::size_t size;
+};
+
+namespace {
+constexpr std::size_t kAlign = 16;
+constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kHeader = (sizeof(void*) * 2 + kAlign - 1) / kAlign * kAlign;
+}  // namespace
+
+void* arena::allocate(std::size_t size) {
+  if (!sa_allocation_allowed()) return nullptr;
+  size = (size + kAlign - 1) / kAlign * kAlign;
+  if (size == 0) size = kAlign;
+  if (size > left_) {
+    std::size_t want = size > kChunkBytes / 4 ? size : kChunkBytes;
+    // This request has already passed the failure hook above.
+    auto* c = static_cast<chunk*>(sa_alloc_unhooked(kHeader + want));
+    if (c == nullptr) return nullptr;
+    c->prev = chunks_;
+    c->size = want;
+    chunks_ = c;
+    next_ = reinterpret_cast<char*>(c) + kHeader;
+    left_ = want;
+  }
+  void* result = next_;
+  next_ += size;
+  left_ -= size;
+  return result;
+}
+
+void arena::release() {
+  while (chunks_) {
+    chunk* prev = chunks_->prev;
+    sa_free(chunks_);
+    chunks_ = prev;
+  }
+  next_ = nullptr;
+  left_ = 0;
+}

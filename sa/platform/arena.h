@@ -1,0 +1,28 @@
+// Bulk storage for data that lives until the end of the run (the dictionary
+// store). Requests are carved from large heap blocks, so a million small
+// records cost a few hundred blocks instead of millions; every request still
+// passes the allocation-failure hook of memory.h.
+#pragma once
+
+#include <cstddef>
+
+class arena {
+ public:
+  arena() = default;
+  arena(const arena&) = delete;
+  arena& operator=(const arena&) = delete;
+  ~arena() { release(); }
+
+  // Zero-filled, 16-byte aligned storage of `size` bytes, valid until
+  // release(); nullptr when memory runs out.
+  void* allocate(std::size_t size);
+
+  // Gives every chunk back; earlier results become invalid.
+  void release();
+
+ private:
+  struct chunk;
+  chunk* chunks_ = nullptr;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+};

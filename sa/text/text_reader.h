@@ -1,0 +1,47 @@
+// Text-mode reading, shared by every reader of the kit.
+//
+// Files made on DOS or Windows read the same as files made here: CR LF is
+// delivered as one line end ('\n'), a CR not followed by LF is delivered as
+// it is, and Ctrl-Z (0x1A) ends the text. Reads are buffered; the reader does
+// not own the FILE it reads, nor the string it is given, which must outlive it.
+#pragma once
+
+#include <cstdio>
+#include <string_view>
+
+class text_reader {
+ public:
+  explicit text_reader(FILE* file) : file_(file) {}
+  explicit text_reader(std::string_view text)
+      : next_(text.data()), end_(text.data() + text.size()) {}
+  text_reader(const text_reader&) = delete;
+  text_reader& operator=(const text_reader&) = delete;
+
+  // The next character as 0..255, or -1 at the end of the text.
+  int get() {
+    if (next_ == end_ && !refill()) return finish();
+    int c = static_cast<unsigned char>(*next_++);
+    if (c == 0x1A) return finish();
+    if (c == '\r') {
+      if (next_ == end_ && !refill()) return c;
+      if (*next_ == '\n') {
+        ++next_;
+        return '\n';
+      }
+    }
+    return c;
+  }
+
+ private:
+  bool refill();
+  int finish() {
+    next_ = end_ = nullptr;
+    file_ = nullptr;
+    return -1;
+  }
+
+  FILE* file_ = nullptr;
+  const char* next_ = nullptr;
+  const char* end_ = nullptr;
+  char buffer_[1 << 16];
+};
