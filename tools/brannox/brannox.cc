@@ -1,0 +1,100 @@
+#include "tools/brannox/brannox.h"
+
+#include <sys/stat.h>
+
+#include <memory>
+
+#include "sa/dictionary/dict_reader.h"
+#include "sa/dictionary/dict_store.h"
+#include "sa/platform/heap_check.h"
+#include "sa/platform/streams.h"
+#include "sa/text/text_reader.h"
+#include "tools/brannox/brannox_options.h"
+#include "tools/brannox/pretty_sections.h"
+
+namespace {
+
+// True when `path` names the file already open as `open_file` (the same
+// name, a link, or another path to it).
+bool same_file(FILE* open_file, const char* path) {
+  struct stat a, b;
+  if (fstat(fileno(open_file), &a) != 0 || stat(path, &b) != 0) return false;
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool file_exists(const char* path) {
+  struct stat st;
+  return stat(path, &st) == 0;
+}
+
+}  // namespace
+
+int run_brannox(int argc, const char* const* argv, FILE* answers) {
+  FILE* err = diag_err();
+  formatted_writer writer(nullptr);
+  brannox_options o = parse_brannox_switches(argc, argv, writer);
+  if (o.show_usage) {
+    print_brannox_usage(o);
+    return 0;
+  }
+  bool talk = o.debug != 0 || o.verbose != 0;
+  set_name_compare(o.ignore_case);
+
+  FILE* in = std::fopen(o.input.c_str(), "rb");
+  if (in == nullptr) {
+    std::fprintf(err, "Can't open data dictionary %s. Aborting\n", o.input.c_str());
+    return 1;
+  }
+  if (talk) std::fprintf(err, "\n\n* Opened Data Dictionary %s *\n", o.input.c_str());
+
+  // Opening the output truncates it, so it must never be the input itself.
+  if (same_file(in, o.output.c_str())) {
+    std::fprintf(err, "Output dictionary %s is the data dictionary %s itself. Aborting\n",
+                 o.output.c_str(), o.input.c_str());
+    std::fclose(in);
+    return 2;
+  }
+  if (file_exists(o.output.c_str())) {
+    std::fprintf(err, "Output dictionary %s already exists!  OK to overwrite? [n] ",
+                 o.output.c_str());
+    std::fflush(err);
+    int answer = std::fgetc(answers);
+    if (answer != 'y' && answer != 'Y') {
+      std::fputs("No permission to overwrite output.  Aborting.\n", err);
+      std::fclose(in);
+      return 0;
+    }
+  }
+  FILE* out = std::fopen(o.output.c_str(), "w");
+  if (out == nullptr) {
+    std::fprintf(err, "Can't open output dictionary %s. Aborting\n", o.output.c_str());
+    std::fclose(in);
+    return 2;
+  }
+  writer.set_output(out);
+  if (talk) std::fprintf(err, "\n* Opened output dictionary %s *\n", o.output.c_str());
+
+  if (o.debug) check_heap(1);
+  {
+    auto reader = std::make_unique<text_reader>(in);
+    read_dictionary(*reader);
+  }
+  std::fclose(in);
+  if (talk || dict_error_count > 0) {
+    std::fprintf(out, "* Data dictionary had %d entries and %d errors *\n", dict_entry_count,
+                 dict_error_count);
+  }
+  if (o.debug) check_heap(2);
+  sort_entries();
+  if (o.debug) check_heap(3);
+  write_sections(writer);
+  if (o.debug) check_heap(4);
+  free_chains();
+  if (o.debug) check_heap(5);
+  // A full disk must not pass for a finished dictionary.
+  if (std::ferror(out) | std::fclose(out)) {
+    std::fprintf(err, "Error writing output dictionary %s. Aborting\n", o.output.c_str());
+    return 2;
+  }
+  return 0;
+}

@@ -1,0 +1,75 @@
+#include "tools/brannox/formatted_writer.h"
+
+#include <string>
+
+#include "sa/dictionary/name_writer.h"
+
+int display_width(std::string_view text) {
+  int w = 0;
+  for (char c : text) {
+    if (c == '\n' || c == '\f' || c == '\r') return -1;
+    if (c == '\b') --w;
+    else if (c == '\t') w = (w + 8) / 8 * 8;
+    else ++w;
+  }
+  return w;
+}
+
+void formatted_writer::new_line() {
+  write('\n');
+  column_ = 1;
+  indent_to(margin_);
+}
+
+void formatted_writer::indent_to(int n) {
+  if (column_ > n) {
+    write('\n');
+    column_ = 1;
+  }
+  while (column_ < n) {
+    write(' ');
+    ++column_;
+  }
+}
+
+void formatted_writer::tab() { indent_to(column_ - ((column_ - margin_) % 8) + 8); }
+
+void formatted_writer::put_char(char c) {
+  if (c == '\t') {
+    tab();
+  } else if (c == '\n' || c == '\r') {
+    new_line();
+  } else {
+    write(c);
+    if (++column_ > right_limit()) new_line();
+  }
+}
+
+void formatted_writer::put_text(std::string_view text) {
+  int w = display_width(text);
+  if (w > 0 && column_ + w > right_limit() && w < width_) new_line();
+  for (char c : text) put_char(c);
+}
+
+void formatted_writer::put_unbroken(std::string_view text) {
+  int w = static_cast<int>(text.size());
+  if (w > 0 && column_ + w > right_limit() && column_ > margin_) new_line();
+  for (char c : text) write(c);
+  column_ += w;
+  if (column_ > right_limit()) new_line();
+}
+
+void formatted_writer::put_name(const char* name) { put_unbroken(escaped_name(name)); }
+
+void formatted_writer::put_number(std::int16_t value) { put_text(std::to_string(value)); }
+
+void formatted_writer::set_margin(int n) {
+  if (n > 0 && width_ - n + margin_ > 10) {
+    width_ = width_ - n + margin_;
+    margin_ = n;
+  }
+}
+
+void formatted_writer::set_width(int n) {
+  if (n > 10) width_ = n;
+}

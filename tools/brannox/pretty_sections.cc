@@ -1,0 +1,189 @@
+#include "tools/brannox/pretty_sections.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string>
+
+#include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_writer.h"
+#include "sa/platform/memory.h"
+
+namespace {
+
+constexpr int kAliasCommentColumn = 40;
+
+// The name inside an "* Alias for" comment: as it is, except that "*" and
+// "\" get a backslash so the comment ends where it should.
+std::string alias_comment(const char* name) {
+  std::string out = "* Alias for ";
+  for (const char* p = name; *p; ++p) {
+    if (*p == '*' || *p == '\\') out += '\\';
+    out += *p;
+  }
+  return out;
+}
+
+// The first member of the entry's group when that is another entry.
+const dict_entry* alias_leader(const dict_entry* e) {
+  if (e->alias == nullptr || e->alias->member_count == 0) return nullptr;
+  const dict_entry* first = e->alias->members[0];
+  return first == e ? nullptr : first;
+}
+
+void write_definition(formatted_writer& w, const def_node* node) {
+  if (node == nullptr) return;
+  int saved_margin = w.margin();
+  switch (node->kind) {
+    case DEF_ADDITION:
+      w.set_margin(w.column());
+      for (int i = 0; i < node->child_count; ++i) {
+        if (i) w.put_text(" + ");
+        write_definition(w, node->children[i].node);
+      }
+      break;
+    case DEF_ITERATION:
+      w.set_margin(w.column() + 2);
+      if (node->child_count != 1) {
+        w.put_text(" {  BAD VALUE  }");
+        break;
+      }
+      if (node->lower != 0) w.put_number(node->lower);
+      w.put_text("{ ");
+      write_definition(w, node->children[0].node);
+      w.put_text(" }");
+      if (node->upper != 0) w.put_number(node->upper);
+      break;
+    case DEF_CHOICE:
+      w.set_margin(w.column() + 2);
+      w.put_text("[ ");
+      for (int i = 0; i < node->child_count; ++i) {
+        if (i) w.put_text(" | ");
+        write_definition(w, node->children[i].node);
+      }
+      w.put_text(" ]");
+      break;
+    case DEF_OPTIONAL:
+      w.set_margin(w.column() + 2);
+      if (node->child_count != 1) {
+        w.put_text(" (  BAD VALUE  )");
+        break;
+      }
+      w.put_text("( ");
+      write_definition(w, node->children[0].node);
+      w.put_text(" )");
+      break;
+    case DEF_NAME:
+      if (node->child_count == 1 && node->children[0].entry) w.put_name(node->children[0].entry->name);
+      break;
+    default:
+      break;
+  }
+  w.set_margin(saved_margin);
+}
+
+bool names_before(const dict_entry* a, const dict_entry* b) { return compare_names(a->name, b->name) < 0; }
+
+}  // namespace
+
+void sort_entries() {
+  std::size_t n = entry_total();
+  if (n == 0) return;
+  auto** order = static_cast<dict_entry**>(sa_alloc(n * sizeof(dict_entry*)));
+  if (order == nullptr) return;
+  std::size_t i = 0;
+  entry_rewind();
+  for (dict_entry* e = entry_current(); e && i < n; e = entry_advance()) order[i++] = e;
+  std::sort(order, order + i, names_before);
+  relink_entries(order, i);
+  sa_free(order);
+}
+
+void write_lvalues(formatted_writer& w) {
+  entry_rewind();
+  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
+    if (e->def.kind != def_kind::node) continue;
+    w.put_name(e->name);
+    w.put_text(" =");
+    if (const dict_entry* first = alias_leader(e)) {
+      w.tab();
+      w.put_unbroken(alias_comment(first->name));
+      w.new_line();
+    }
+    w.tab();
+    write_definition(w, e->def.node);
+    w.put_char('.');
+    w.new_line();
+  }
+}
+
+void write_tbds(formatted_writer& w) {
+  entry_rewind();
+  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
+    if (e->def.kind != def_kind::tbd) continue;
+    w.put_name(e->name);
+    w.put_text(" = TBD.");
+    if (const dict_entry* first = alias_leader(e)) {
+      if (static_cast<int>(std::strlen(first->name)) + kAliasCommentColumn + 12 < w.right_limit()) {
+        w.indent_to(kAliasCommentColumn);
+      } else {
+        w.new_line();
+        w.tab();
+      }
+      w.put_unbroken(alias_comment(first->name));
+    }
+    w.new_line();
+  }
+}
+
+void write_primitives(formatted_writer& w) {
+  entry_rewind();
+  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
+    if (e->def.kind != def_kind::primitive) continue;
+    w.put_name(e->name);
+    w.put_text(" = PRIMITIVE.");
+    w.new_line();
+  }
+}
+
+void write_undefined(formatted_writer& w) {
+  entry_rewind();
+  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
+    if (e->def.kind != def_kind::none || e->alias != nullptr) continue;
+    // One comment line: it must not be broken, or its end would be read as
+    // notation.
+    w.put_unbroken("* " + escaped_name(e->name) + " = UNDEFINED.");
+    w.new_line();
+  }
+}
+
+void write_aliases(formatted_writer& w) {
+  int saved_margin = w.margin();
+  group_rewind();
+  for (alias_group* g = group_current(); g; g = group_advance()) {
+    if (g->member_count < 2) continue;
+    for (int i = 0; i < g->member_count; ++i) {
+      w.put_name(g->members[i]->name);
+      if (i + 1 < g->member_count) {
+        w.put_text(" = ");
+        if (i == 0) w.set_margin(w.column());
+      } else {
+        w.put_char('.');
+        w.set_margin(saved_margin);
+        w.new_line();
+      }
+    }
+  }
+}
+
+void write_sections(formatted_writer& w) {
+  w.put_text("\n***LVALUES***\n\n");
+  write_lvalues(w);
+  w.put_text("\n***TBDS***\n\n");
+  write_tbds(w);
+  w.put_text("\n***PRIMITIVES***\n\n");
+  write_primitives(w);
+  w.put_text("\n***UNDEFINED ITEMS***\n\n");
+  write_undefined(w);
+  w.put_text("\n***ALIASES***\n\n");
+  write_aliases(w);
+}
