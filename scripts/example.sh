@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# The kit's main job on the example project: builds the tools and runs them on
+# a copy of examples/orders, writing everything into out/example/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+
+bash scripts/install-deps.sh build
+echo "== building the kit (build/release)"
+cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null
+cmake --build build/release
+bin=$root/build/release/bin
+
+out=$root/out/example
+rm -rf "$out"
+mkdir -p "$out"
+cp -r examples/orders "$out/project"
+cd "$out/project"
+
+echo "== BRANNOX: pretty-printing the dictionary"
+"$bin/brannox" -O "$out/pretty.dct" </dev/null
+echo "   wrote $out/pretty.dct ($(wc -l <"$out/pretty.dct") lines)"
+
+echo
+echo "Results are in $out:"
+echo "  pretty.dct    the dictionary, sorted and laid out by BRANNOX"

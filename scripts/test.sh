@@ -1,0 +1,51 @@
+#!/usr/bin/env bash
+# Runs the whole test suite: unit and end-to-end tests under AddressSanitizer
+# and UndefinedBehaviorSanitizer, then every fuzz target briefly. Ends with a
+# line "N passed, M failed".
+set -uo pipefail
+cd "$(dirname "$0")/.."
+root=$(pwd)
+fuzz_seconds=${FUZZ_SECONDS:-15}
+
+bash scripts/install-deps.sh test || exit 1
+
+echo "== building the tests with sanitizers (build/test)"
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAKIT_SANITIZE=ON >/dev/null || exit 1
+cmake --build build/test || exit 1
+
+echo "== running the tests"
+log=$(mktemp)
+ctest --test-dir build/test --output-on-failure -j2 2>&1 | tee "$log"
+total=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\2/p' "$log" | tail -1)
+failed=$(sed -n 's/.*tests passed, \([0-9]*\) tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
+rm -f "$log"
+total=${total:-0}
+failed=${failed:-1}
+passed=$((total - failed))
+
+echo "== building the fuzz targets (build/fuzz)"
+if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DSAKIT_FUZZ=ON -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null && cmake --build build/fuzz; then
+  for target in build/fuzz/bin/*_fuzz; do
+    name=$(basename "$target")
+    corpus=build/fuzz/corpus/$name
+    rm -rf "$corpus"
+    mkdir -p "$corpus"
+    cp fuzz/corpus/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null || true
+    echo "== fuzzing $name for ${fuzz_seconds}s"
+    if "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" \
+        >"build/fuzz/$name.log" 2>&1; then
+      echo "   $name: no crash ($(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$name.log" | awk '{print $2}') runs)"
+      passed=$((passed + 1))
+    else
+      echo "   $name: FAILED"; tail -40 "build/fuzz/$name.log"
+      failed=$((failed + 1))
+    fi
+  done
+else
+  echo "   building the fuzz targets FAILED"
+  failed=$((failed + 1))
+fi
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
