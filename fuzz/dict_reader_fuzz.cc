@@ -20,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   int result = read_dictionary(in);
   if (result != 0 && result != 1) __builtin_trap();
   formatted_writer w(sink);
-  sort_entries();
-  write_sections(w);
+  entry_order order = sort_entries();
+  write_sections(w, order);
   return 0;
 }

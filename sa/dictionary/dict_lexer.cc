@@ -8,15 +8,20 @@ bool is_name_white(int c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-bool ends_name(int c) {
-  return c == '\n' || c == '\f' || (c >= 0 && c < 128 && std::strchr("()+.=[]{|}", c) && c != 0);
-}
+struct terminator_table {
+  bool ends[256] = {};
+  constexpr terminator_table() {
+    for (unsigned char c : {'\n', '\f', '(', ')', '+', '.', '=', '[', ']', '{', '|', '}'}) ends[c] = true;
+  }
+};
+constexpr terminator_table kTerminators;
+
+bool ends_name(int c) { return c >= 0 && kTerminators.ends[c]; }
 
 // Leading white space removed, inner runs made one blank, trailing blank
 // removed.
-std::string normalise(const std::string& raw) {
-  std::string out;
-  out.reserve(raw.size());
+void normalise(const std::string& raw, std::string& out) {
+  out.clear();
   bool pending_blank = false;
   for (char ch : raw) {
     if (is_name_white(static_cast<unsigned char>(ch))) {
@@ -27,7 +32,6 @@ std::string normalise(const std::string& raw) {
     pending_blank = false;
     out += ch;
   }
-  return out;
 }
 
 bool equals_folded(const std::string& text, const char* keyword) {
@@ -123,7 +127,8 @@ dict_token dict_lexer::next() {
 }
 
 dict_token dict_lexer::scan_name(int c) {
-  std::string raw;
+  std::string& raw = raw_;
+  raw.clear();
   auto keep = [&raw](int ch) {
     if (static_cast<int>(raw.size()) < kMaxTokenText) raw += static_cast<char>(ch);
   };
@@ -150,7 +155,7 @@ dict_token dict_lexer::scan_name(int c) {
       keep(c);
     }
   }
-  name_ = normalise(raw);
+  normalise(raw, name_);
   if (equals_folded(name_, "tbd")) return dict_token::tbd;
   if (equals_folded(name_, "primitive")) return dict_token::primitive;
   return dict_token::name;

@@ -62,6 +62,7 @@ class dict_lexer {
   bool has_pushed_ = false;
   int line_ = 0;
   std::string name_;
+  std::string raw_;  // the name as scanned, before normalisation
   std::int16_t number_ = 0;
   const char* got_ = "Unknown";
   char punctuation_[2] = {0, 0};

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "sa/dictionary/dict_lexer.h"
+#include "sa/dictionary/token_lookahead.h"
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/streams.h"
 
@@ -30,13 +30,17 @@ struct construct {
 
 class parser {
  public:
-  explicit parser(text_reader& in) : lex_(in) {}
+  explicit parser(text_reader& in) : tokens_(in) {}
   int run();
 
  private:
   enum class outcome { ok, error, overflow };
 
-  void advance() { token_ = lex_.next(); }
+  const lookahead_token& token() { return tokens_.front(); }
+  void advance() {
+    tokens_.advance();
+    if (token().sets_got) got_ = token().got;
+  }
   bool fail();
   bool overflow();
   bool open_nesting();
@@ -50,16 +54,23 @@ class parser {
   bool parse_inner(construct& out, form forbidden);
   bool finish_definition(construct& def);
 
-  dict_entry* lookup_or_create(const std::string& name);
-  construct reference_to(const std::string& name);
-  void link_lhs_name(const std::string& name);
+  // A name token's text with its lookup hash, kept after the token is gone.
+  struct name_ref {
+    std::string text;
+    std::uint64_t hash;
+  };
+  name_ref take_name() { return {token().name, token().hash}; }
+
+  dict_entry* lookup_or_create(const name_ref& name);
+  construct reference_to(const name_ref& name);
+  void link_lhs_name(const name_ref& name);
   void apply_definition(const construct& def);
   void apply_keyword(def_kind marker);
   void report_redefinition();
   void entry_done();
 
-  dict_lexer lex_;
-  dict_token token_ = dict_token::end;
+  token_lookahead tokens_;
+  std::string got_ = "Unknown";
   const char* expected_ = "Definable name";
   outcome outcome_ = outcome::ok;
   int nesting_ = 0;
@@ -68,15 +79,15 @@ class parser {
 };
 
 bool parser::fail() {
-  std::fprintf(diag_err(), "%s about line %d: ", "syntax error", lex_.line());
-  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, lex_.got());
+  std::fprintf(diag_err(), "%s about line %d: ", "syntax error", token().line);
+  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_.c_str());
   outcome_ = outcome::error;
   return false;
 }
 
 bool parser::overflow() {
-  std::fprintf(diag_err(), "%s about line %d: ", "yacc stack overflow", lex_.line());
-  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, lex_.got());
+  std::fprintf(diag_err(), "%s about line %d: ", "yacc stack overflow", token().line);
+  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_.c_str());
   outcome_ = outcome::overflow;
   return false;
 }
@@ -91,26 +102,19 @@ void parser::entry_done() {
   if (!first_entry_done_) {
     first_entry_done_ = true;
     dict_entry_count = 1;
-    lex_.set_got("Unknown");
+    got_ = "Unknown";
   } else {
     ++dict_entry_count;
   }
   expected_ = "Definable name";
 }
 
-dict_entry* parser::lookup_or_create(const std::string& name) {
-  if (dict_entry* e = find_entry(name.c_str())) return e;
-  char* copy = copy_name(name.c_str());
-  if (copy == nullptr) {
-    report_store_out_of_memory();
-    return nullptr;
-  }
-  dict_entry* e = new_entry();
-  set_entry_name(e, copy);
-  return e;
+dict_entry* parser::lookup_or_create(const name_ref& name) {
+  if (dict_entry* e = find_entry_hashed(name.text.c_str(), name.hash)) return e;
+  return new_named_entry(name.text.c_str());
 }
 
-construct parser::reference_to(const std::string& name) {
+construct parser::reference_to(const name_ref& name) {
   dict_entry* entry = lookup_or_create(name);
   def_node* node = new_def_node(DEF_NAME);
   add_name_child(node, entry);
@@ -119,14 +123,14 @@ construct parser::reference_to(const std::string& name) {
 
 void parser::report_redefinition() {
   std::fprintf(diag_err(), "semantic error: Redefinition of %s about line %d ignored\n",
-               defined_ ? defined_->name : "", lex_.line());
+               defined_ ? defined_->name : "", token().line);
   ++dict_error_count;
 }
 
 // A further lhs name N of the entry E: N joins E's alias group unless both
 // already carry a definition.
-void parser::link_lhs_name(const std::string& name) {
-  dict_entry* existing = find_entry(name.c_str());
+void parser::link_lhs_name(const name_ref& name) {
+  dict_entry* existing = find_entry_hashed(name.text.c_str(), name.hash);
   if (existing && effective_definition(defined_).kind != def_kind::none &&
       effective_definition(existing).kind != def_kind::none) {
     report_redefinition();
@@ -168,21 +172,21 @@ void parser::apply_keyword(def_kind marker) {
 }
 
 bool parser::parse_entry() {
-  if (token_ != dict_token::name) return fail();
-  std::string first = lex_.name();
+  if (token().type != dict_token::name) return fail();
+  name_ref first = take_name();
   expected_ = "Operator (e.g., =, +)";
   advance();
-  if (token_ != dict_token::equals) return fail();
+  if (token().type != dict_token::equals) return fail();
   expected_ = "Definition";
   defined_ = lookup_or_create(first);
   advance();
   for (;;) {
-    switch (token_) {
+    switch (token().type) {
       case dict_token::name: {
-        std::string name = lex_.name();
+        name_ref name = take_name();
         expected_ = "Operator (e.g., =, +)";
         advance();
-        if (token_ == dict_token::equals) {
+        if (token().type == dict_token::equals) {
           expected_ = "Definition";
           link_lhs_name(name);
           advance();
@@ -190,15 +194,15 @@ bool parser::parse_entry() {
         }
         expected_ = ".";
         construct def = reference_to(name);
-        if (token_ == dict_token::plus && !parse_addition_rest(def)) return false;
+        if (token().type == dict_token::plus && !parse_addition_rest(def)) return false;
         return finish_definition(def);
       }
       case dict_token::tbd:
       case dict_token::primitive: {
-        def_kind marker = token_ == dict_token::tbd ? def_kind::tbd : def_kind::primitive;
+        def_kind marker = token().type == dict_token::tbd ? def_kind::tbd : def_kind::primitive;
         expected_ = ".";
         advance();
-        if (token_ != dict_token::dot) return fail();
+        if (token().type != dict_token::dot) return fail();
         apply_keyword(marker);
         entry_done();
         return true;
@@ -209,7 +213,7 @@ bool parser::parse_entry() {
       case dict_token::open_paren: {
         construct def;
         if (!parse_term(def)) return false;
-        if (token_ == dict_token::plus && !parse_addition_rest(def)) return false;
+        if (token().type == dict_token::plus && !parse_addition_rest(def)) return false;
         return finish_definition(def);
       }
       default:
@@ -220,7 +224,7 @@ bool parser::parse_entry() {
 
 bool parser::finish_definition(construct& def) {
   expected_ = ".";
-  if (token_ != dict_token::dot) return fail();
+  if (token().type != dict_token::dot) return fail();
   apply_definition(def);
   entry_done();
   return true;
@@ -231,7 +235,7 @@ bool parser::finish_definition(construct& def) {
 bool parser::parse_addition_rest(construct& first) {
   def_node* addition = new_def_node(DEF_ADDITION);
   add_child(addition, first.node);
-  while (token_ == dict_token::plus) {
+  while (token().type == dict_token::plus) {
     expected_ = "Name";
     advance();
     construct term;
@@ -244,11 +248,11 @@ bool parser::parse_addition_rest(construct& first) {
 }
 
 bool parser::parse_term(construct& out) {
-  switch (token_) {
+  switch (token().type) {
     case dict_token::name:
       expected_ = "Operator (e.g., =, +)";
       expected_ = ".";
-      out = reference_to(lex_.name());
+      out = reference_to(take_name());
       advance();
       return true;
     case dict_token::number:
@@ -267,29 +271,29 @@ bool parser::parse_term(construct& out) {
 // not of the `forbidden` form.
 bool parser::parse_inner(construct& out, form forbidden) {
   if (!parse_term(out)) return false;
-  if (token_ == dict_token::plus) return parse_addition_rest(out);
+  if (token().type == dict_token::plus) return parse_addition_rest(out);
   if (out.kind == forbidden) return fail();
   return true;
 }
 
 bool parser::parse_iteration(construct& out) {
   std::int16_t lower = 0;
-  if (token_ == dict_token::number) {
-    lower = lex_.number();
+  if (token().type == dict_token::number) {
+    lower = token().number;
     advance();
   }
-  if (token_ != dict_token::open_brace) return fail();
+  if (token().type != dict_token::open_brace) return fail();
   if (!open_nesting()) return false;
   expected_ = "Definition";
   advance();
   construct body;
   if (!parse_inner(body, form::iteration)) return false;
   expected_ = "}";
-  if (token_ != dict_token::close_brace) return fail();
+  if (token().type != dict_token::close_brace) return fail();
   advance();
   std::int16_t upper = 0;
-  if (token_ == dict_token::number) {
-    upper = lex_.number();
+  if (token().type == dict_token::number) {
+    upper = token().number;
     advance();
   }
   --nesting_;
@@ -312,8 +316,8 @@ bool parser::parse_choice(construct& out) {
   if (!parse_inner(alternative, form::option)) return false;
   add_child(choice, alternative.node);
   expected_ = "|";
-  if (token_ != dict_token::bar) return fail();
-  while (token_ == dict_token::bar) {
+  if (token().type != dict_token::bar) return fail();
+  while (token().type == dict_token::bar) {
     expected_ = "Definition";
     advance();
     if (!parse_inner(alternative, form::option)) return false;
@@ -321,7 +325,7 @@ bool parser::parse_choice(construct& out) {
     expected_ = ".";
   }
   expected_ = "]";
-  if (token_ != dict_token::close_bracket) return fail();
+  if (token().type != dict_token::close_bracket) return fail();
   advance();
   --nesting_;
   expected_ = ".";
@@ -336,7 +340,7 @@ bool parser::parse_option(construct& out) {
   construct alternative;
   if (!parse_inner(alternative, form::option)) return false;
   expected_ = ")";
-  if (token_ != dict_token::close_paren) return fail();
+  if (token().type != dict_token::close_paren) return fail();
   advance();
   --nesting_;
   expected_ = ".";
@@ -346,8 +350,8 @@ bool parser::parse_option(construct& out) {
 }
 
 int parser::run() {
-  advance();
-  if (token_ == dict_token::end) {
+  if (token().sets_got) got_ = token().got;
+  if (token().type == dict_token::end) {
     fail();
     return 1;
   }
@@ -359,15 +363,15 @@ int parser::run() {
       if (outcome_ == outcome::overflow) return 1;
       // Recovery: drop tokens up to the next "."; that "." ends the
       // erroneous entry.
-      while (token_ != dict_token::dot) {
-        if (token_ == dict_token::end) return 1;
+      while (token().type != dict_token::dot) {
+        if (token().type == dict_token::end) return 1;
         advance();
       }
       entry_done();
       ++dict_error_count;
     }
     advance();
-    if (token_ == dict_token::end) return 0;
+    if (token().type == dict_token::end) return 0;
   }
 }
 

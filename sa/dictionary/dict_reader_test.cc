@@ -163,9 +163,9 @@ TEST(DictionaryReader, OutOfMemoryIsReportedOnceAndLeavesConstructsOut) {
       }
     }
   }
-  // The seventh allocation of this text is the Addition node: without it
+  // The fourth allocation of this text is the Addition node: without it
   // the entry keeps no definition, and everything else is still read.
-  sa_fail_allocation(7);
+  sa_fail_allocation(4);
   dictionary_read r = read_dictionary_text("a = b + c.\nd = TBD.");
   sa_fail_allocation(0);
   EXPECT_EQ(r.messages, "Out of memory!\n");

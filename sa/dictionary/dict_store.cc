@@ -19,6 +19,7 @@ struct store_state {
   std::size_t entries = 0;
   bool ignore_case = false;
   bool out_of_memory_reported = false;
+  bool index_stale = false;  // the entry order changed since the index was built
   name_index index;
 };
 
@@ -41,6 +42,7 @@ void* store_alloc(std::size_t size) {
 // entry in the current entry order.
 void rebuild_index() {
   store_state& s = store();
+  s.index_stale = false;
   s.index.reset(s.ignore_case);
   for (dict_entry* e = s.first; e && s.index.usable(); e = e->next) s.index.insert_if_absent(e);
 }
@@ -69,6 +71,8 @@ void report_store_out_of_memory() {
   store().out_of_memory_reported = true;
 }
 
+bool names_ignore_case() { return store().ignore_case; }
+
 int compare_names(const char* a, const char* b) {
   auto* x = reinterpret_cast<const unsigned char*>(a);
   auto* y = reinterpret_cast<const unsigned char*>(b);
@@ -82,6 +86,7 @@ int compare_names(const char* a, const char* b) {
 
 dict_entry* find_entry(const char* name) {
   store_state& s = store();
+  if (s.index_stale) rebuild_index();
   if (s.index.usable()) return s.index.find(name);
   for (dict_entry* e = s.first; e; e = e->next) {
     if (e->name && compare_names(name, e->name) == 0) return e;
@@ -89,22 +94,55 @@ dict_entry* find_entry(const char* name) {
   return nullptr;
 }
 
-dict_entry* new_entry() {
+namespace {
+
+void append_entry(dict_entry* e) {
   store_state& s = store();
-  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry)));
-  if (e == nullptr) return nullptr;
   e->prev = s.last;
   if (s.last) s.last->next = e;
   else s.first = e;
   s.last = e;
   ++s.entries;
+}
+
+}  // namespace
+
+std::uint64_t lookup_hash(const char* name) { return store().index.hash_of(name); }
+
+void prefetch_lookup(std::uint64_t hash, bool entry_stage) {
+  const store_state& s = store();
+  if (s.index_stale || !s.index.usable()) return;
+  if (entry_stage) s.index.prefetch_entry(hash);
+  else s.index.prefetch_slot(hash);
+}
+
+dict_entry* find_entry_hashed(const char* name, std::uint64_t hash) {
+  store_state& s = store();
+  if (s.index_stale || !s.index.usable()) return find_entry(name);
+  return s.index.find(name, hash);
+}
+
+dict_entry* new_entry() {
+  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry)));
+  if (e) append_entry(e);
+  return e;
+}
+
+dict_entry* new_named_entry(const char* name) {
+  std::size_t n = std::strlen(name) + 1;
+  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry) + n));
+  if (e == nullptr) return nullptr;
+  append_entry(e);
+  auto* copy = reinterpret_cast<char*>(e + 1);
+  std::memcpy(copy, name, n);
+  set_entry_name(e, copy);
   return e;
 }
 
 void set_entry_name(dict_entry* entry, char* name) {
   if (entry == nullptr) return;
   entry->name = name;
-  store().index.insert_if_absent(entry);
+  if (!store().index_stale) store().index.insert_if_absent(entry);
 }
 
 char* copy_name(const char* text) {
@@ -173,11 +211,34 @@ def_node* new_def_node(std::int16_t kind) {
   return n;
 }
 
+namespace {
+
+// The first child lives in the node itself; more children move to an array.
+void append_child(def_node* node, def_child c) {
+  if (node->child_count == 0) {
+    node->first_child = c;
+    node->children = &node->first_child;
+    node->child_count = 1;
+    node->capacity = 1;
+    return;
+  }
+  if (node->children == &node->first_child) {
+    auto* grown = static_cast<def_child*>(store_alloc(sizeof(def_child) * 4));
+    if (grown == nullptr) return;
+    grown[0] = node->first_child;
+    node->children = grown;
+    node->capacity = 4;
+  }
+  append(node->children, node->child_count, node->capacity, c);
+}
+
+}  // namespace
+
 def_node* add_child(def_node* node, def_node* child) {
   if (node && child) {
     def_child c;
     c.node = child;
-    append(node->children, node->child_count, node->capacity, c);
+    append_child(node, c);
   }
   return node;
 }
@@ -186,7 +247,7 @@ def_node* add_name_child(def_node* node, dict_entry* entry) {
   if (node && entry) {
     def_child c;
     c.entry = entry;
-    append(node->children, node->child_count, node->capacity, c);
+    append_child(node, c);
   }
   return node;
 }
@@ -221,7 +282,7 @@ void relink_entries(dict_entry** order, std::size_t count) {
   s.first = order[0];
   s.last = order[count - 1];
   s.entry_cursor = nullptr;
-  rebuild_index();
+  s.index_stale = true;  // rebuilt by the next lookup, if there is one
 }
 
 void dict_store_reset() {
@@ -234,5 +295,6 @@ void dict_store_reset() {
   s.entries = 0;
   s.ignore_case = false;
   s.out_of_memory_reported = false;
+  s.index_stale = false;
   s.index.reset(false);
 }

@@ -54,20 +54,33 @@ union def_child {
 
 struct def_node {
   std::int16_t kind;
-  int child_count;
-  def_child* children;
   std::int16_t lower;  // Iteration bounds; 0 means no bound
   std::int16_t upper;
+  int child_count;
   int capacity;
+  def_child* children;  // points at first_child while there is at most one
+  def_child first_child;
 };
 
 // The first entry in entry order whose name compares equal to `name` under the
 // selected comparison, or none.
 dict_entry* find_entry(const char* name);
 
+// Lookups announced ahead: a reader that scans ahead of its parser hashes a
+// name once, hints the store at the slot and then the entry, and looks it up
+// by the hash later. Same answers as find_entry.
+std::uint64_t lookup_hash(const char* name);
+void prefetch_lookup(std::uint64_t hash, bool entry_stage);
+dict_entry* find_entry_hashed(const char* name, std::uint64_t hash);
+
 // A zero-filled entry appended to the entry list, or none when memory runs out.
 // The creator gives it a name with set_entry_name.
 dict_entry* new_entry();
+
+// new_entry with a copy of `name` kept beside the entry (one block, so a
+// lookup that reaches the entry finds its name in the same cache line).
+// None, and no entry, when memory runs out.
+dict_entry* new_named_entry(const char* name);
 
 // Sets an entry's name (a copy made by copy_name) and makes it findable.
 void set_entry_name(dict_entry* entry, char* name);
@@ -79,6 +92,9 @@ char* copy_name(const char* text);
 // Selects the name comparison: exact (bytes as unsigned values) or ignoring
 // letter case (A-Z folded to a-z).
 void set_name_compare(bool ignore_case);
+
+// True when the case-ignoring comparison is selected.
+bool names_ignore_case();
 
 // The selected comparison: negative, 0 or positive.
 int compare_names(const char* a, const char* b);

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "sa/dictionary/dict_store.h"
+#include "sa/platform/huge_pages.h"
 
 namespace {
 
@@ -42,9 +43,24 @@ bool name_index::same(const char* a, const char* b) const {
   return fold(*x) == fold(*y);
 }
 
-dict_entry* name_index::find(const char* name) const {
+void name_index::prefetch_slot(std::uint64_t hash) const {
+  if (capacity_) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
+}
+
+void name_index::prefetch_entry(std::uint64_t hash) const {
+  if (capacity_ == 0) return;
+  for (std::size_t i = hash & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
+    const slot& s = slots_[i];
+    if (s.entry == nullptr) return;
+    if (s.hash == hash) {
+      __builtin_prefetch(s.entry);
+      return;
+    }
+  }
+}
+
+dict_entry* name_index::find(const char* name, std::uint64_t h) const {
   if (capacity_ == 0) return nullptr;
-  std::uint64_t h = hash_of(name);
   for (std::size_t i = h & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
     const slot& s = slots_[i];
     if (s.entry == nullptr) return nullptr;
@@ -56,6 +72,7 @@ bool name_index::grow() {
   std::size_t capacity = capacity_ ? capacity_ * 2 : 1024;
   auto* slots = static_cast<slot*>(std::calloc(capacity, sizeof(slot)));
   if (slots == nullptr) return false;
+  advise_huge_pages(slots, capacity * sizeof(slot));
   for (std::size_t i = 0; i < capacity_; ++i) {
     if (slots_[i].entry == nullptr) continue;
     std::size_t j = slots_[i].hash & (capacity - 1);

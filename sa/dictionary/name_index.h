@@ -23,15 +23,22 @@ class name_index {
   // False once the index has run out of memory; its answers are then void.
   bool usable() const { return usable_; }
 
-  dict_entry* find(const char* name) const;
+  dict_entry* find(const char* name) const { return find(name, hash_of(name)); }
+  // As find, with hash_of(name) computed beforehand.
+  dict_entry* find(const char* name, std::uint64_t hash) const;
   void insert_if_absent(dict_entry* entry);
+
+  std::uint64_t hash_of(const char* name) const;
+  // Hints for a lookup that will come soon: first the slot, later (once the
+  // slot has arrived) the entry it holds. They change nothing.
+  void prefetch_slot(std::uint64_t hash) const;
+  void prefetch_entry(std::uint64_t hash) const;
 
  private:
   struct slot {
     std::uint64_t hash;
     dict_entry* entry;
   };
-  std::uint64_t hash_of(const char* name) const;
   bool same(const char* a, const char* b) const;
   bool grow();
 

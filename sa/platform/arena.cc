@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "sa/platform/huge_pages.h"
 #include "sa/platform/memory.h"
 
 struct arena::chunk {
@@ -10,8 +11,9 @@ struct arena::chunk {
 };
 
 namespace {
-constexpr std::size_t kAlign = 16;
-constexpr std::size_t kChunkBytes = 1 << 20;
+constexpr std::size_t kAlign = 8;
+constexpr std::size_t kFirstChunk = 256 << 10;
+constexpr std::size_t kLargestChunk = 64 << 20;
 constexpr std::size_t kHeader = (sizeof(void*) * 2 + kAlign - 1) / kAlign * kAlign;
 }  // namespace
 
@@ -20,10 +22,15 @@ void* arena::allocate(std::size_t size) {
   size = (size + kAlign - 1) / kAlign * kAlign;
   if (size == 0) size = kAlign;
   if (size > left_) {
-    std::size_t want = size > kChunkBytes / 4 ? size : kChunkBytes;
+    // Chunks grow with the arena, so small stores stay small and large ones
+    // take few, huge-page backed blocks.
+    std::size_t chunk_bytes = chunks_ ? chunks_->size * 2 : kFirstChunk;
+    if (chunk_bytes > kLargestChunk) chunk_bytes = kLargestChunk;
+    std::size_t want = size > chunk_bytes / 4 ? size : chunk_bytes;
     // This request has already passed the failure hook above.
     auto* c = static_cast<chunk*>(sa_alloc_unhooked(kHeader + want));
     if (c == nullptr) return nullptr;
+    advise_huge_pages(c, kHeader + want);
     c->prev = chunks_;
     c->size = want;
     chunks_ = c;

@@ -13,7 +13,7 @@ class arena {
   arena& operator=(const arena&) = delete;
   ~arena() { release(); }
 
-  // Zero-filled, 16-byte aligned storage of `size` bytes, valid until
+  // Zero-filled, 8-byte aligned storage of `size` bytes, valid until
   // release(); nullptr when memory runs out.
   void* allocate(std::size_t size);
 

@@ -15,7 +15,7 @@ TEST(Arena, GivesAlignedZeroedStorageAndReleasesEveryChunk) {
     for (int i = 0; i < 10000; ++i) {
       auto* p = static_cast<unsigned char*>(a.allocate(200));
       ASSERT_NE(p, nullptr);
-      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 16, 0u);
+      EXPECT_EQ(reinterpret_cast<std::uintptr_t>(p) % 8, 0u);
       EXPECT_EQ(p[0] | p[199], 0);
       p[0] = p[199] = 1;
     }

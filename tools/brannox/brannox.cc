@@ -85,9 +85,9 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
                  dict_error_count);
   }
   if (o.debug) check_heap(2);
-  sort_entries();
+  entry_order order = sort_entries();
   if (o.debug) check_heap(3);
-  write_sections(writer);
+  write_sections(writer, order);
   if (o.debug) check_heap(4);
   free_chains();
   if (o.debug) check_heap(5);

@@ -51,15 +51,32 @@ void formatted_writer::put_text(std::string_view text) {
   for (char c : text) put_char(c);
 }
 
-void formatted_writer::put_unbroken(std::string_view text) {
-  int w = static_cast<int>(text.size());
+void formatted_writer::begin_unbroken(int w) {
   if (w > 0 && column_ + w > right_limit() && column_ > margin_) new_line();
-  for (char c : text) write(c);
+}
+
+void formatted_writer::end_unbroken(int w) {
   column_ += w;
   if (column_ > right_limit()) new_line();
 }
 
-void formatted_writer::put_name(const char* name) { put_unbroken(escaped_name(name)); }
+void formatted_writer::put_unbroken(std::string_view text) {
+  int w = static_cast<int>(text.size());
+  begin_unbroken(w);
+  for (char c : text) write(c);
+  end_unbroken(w);
+}
+
+void formatted_writer::put_name(const char* name) {
+  int w = 0;
+  for (std::size_t i = 0; name[i]; ++i) w += needs_backslash(name, i) ? 2 : 1;
+  begin_unbroken(w);
+  for (std::size_t i = 0; name[i]; ++i) {
+    if (needs_backslash(name, i)) write('\\');
+    write(name[i]);
+  }
+  end_unbroken(w);
+}
 
 void formatted_writer::put_number(std::int16_t value) { put_text(std::to_string(value)); }
 

@@ -43,7 +43,11 @@ class formatted_writer {
   void set_width(int n);
 
  private:
-  void write(char c) { std::fputc(c, out_); }
+  void write(char c) { putc_unlocked(c, out_); }
+  // Around text of width w that must stay on one line: a new line first when
+  // it does not fit and the column is past the margin; the wrap after it.
+  void begin_unbroken(int w);
+  void end_unbroken(int w);
 
   FILE* out_;
   int column_ = 1;

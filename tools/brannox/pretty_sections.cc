@@ -1,6 +1,7 @@
 #include "tools/brannox/pretty_sections.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -81,27 +82,97 @@ void write_definition(formatted_writer& w, const def_node* node) {
   w.set_margin(saved_margin);
 }
 
-bool names_before(const dict_entry* a, const dict_entry* b) { return compare_names(a->name, b->name) < 0; }
+// An entry with the first 16 bytes of its name (folded as the comparison
+// folds them) packed so that comparing the numbers orders the names: most
+// comparisons of the sort are then settled without touching the names.
+struct sort_item {
+  std::uint64_t high;
+  std::uint64_t low;
+  dict_entry* entry;
+};
+
+sort_item make_sort_item(dict_entry* e, bool fold) {
+  std::uint64_t key[2] = {0, 0};
+  const auto* p = reinterpret_cast<const unsigned char*>(e->name);
+  for (int i = 0; i < 16 && *p; ++i, ++p) {
+    unsigned char c = *p;
+    if (fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+    key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+  }
+  return {key[0], key[1], e};
+}
+
+bool sorts_before(const sort_item& a, const sort_item& b) {
+  if (a.high != b.high) return a.high < b.high;
+  if (a.low != b.low) return a.low < b.low;
+  return compare_names(a.entry->name, b.entry->name) < 0;
+}
+
+// Asks for the entries a definition names before it is written: they lie
+// anywhere in memory, and waiting for them one by one dominates the time.
+void prefetch_names(const def_node* node) {
+  if (node == nullptr) return;
+  for (int i = 0; i < node->child_count; ++i) {
+    if (node->kind == DEF_NAME) __builtin_prefetch(node->children[i].entry);
+    else prefetch_names(node->children[i].node);
+  }
+}
 
 }  // namespace
 
-void sort_entries() {
-  std::size_t n = entry_total();
-  if (n == 0) return;
-  auto** order = static_cast<dict_entry**>(sa_alloc(n * sizeof(dict_entry*)));
-  if (order == nullptr) return;
-  std::size_t i = 0;
-  entry_rewind();
-  for (dict_entry* e = entry_current(); e && i < n; e = entry_advance()) order[i++] = e;
-  std::sort(order, order + i, names_before);
-  relink_entries(order, i);
-  sa_free(order);
+entry_order::entry_order(entry_order&& other) noexcept
+    : entries_(other.entries_), count_(other.count_) {
+  other.entries_ = nullptr;
+  other.count_ = 0;
 }
 
-void write_lvalues(formatted_writer& w) {
+entry_order::~entry_order() { sa_free(entries_); }
+
+template <typename F>
+void entry_order::for_each(F&& f) const {
+  if (entries_ == nullptr) {
+    entry_rewind();
+    for (dict_entry* e = entry_current(); e; e = entry_advance()) f(e);
+    return;
+  }
+  constexpr std::size_t kAhead = 16;
+  for (std::size_t i = 0; i < count_; ++i) {
+    if (i + kAhead < count_) __builtin_prefetch(entries_[i + kAhead]);
+    if (i + kAhead / 2 < count_) {
+      const dict_entry* soon = entries_[i + kAhead / 2];
+      if (soon->def.kind == def_kind::node) __builtin_prefetch(soon->def.node);
+    }
+    f(entries_[i]);
+  }
+}
+
+entry_order sort_entries() {
+  std::size_t n = entry_total();
+  if (n == 0) return {};
+  auto* items = static_cast<sort_item*>(sa_alloc(n * sizeof(sort_item)));
+  if (items == nullptr) return {};
+  bool fold = names_ignore_case();
+  std::size_t count = 0;
   entry_rewind();
-  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
-    if (e->def.kind != def_kind::node) continue;
+  for (dict_entry* e = entry_current(); e && count < n; e = entry_advance()) {
+    items[count++] = make_sort_item(e, fold);
+  }
+  std::sort(items, items + count, sorts_before);
+  auto** order = static_cast<dict_entry**>(sa_alloc(count * sizeof(dict_entry*)));
+  if (order) {
+    for (std::size_t i = 0; i < count; ++i) order[i] = items[i].entry;
+    relink_entries(order, count);
+  }
+  sa_free(items);
+  return entry_order(order, order ? count : 0);
+}
+
+namespace {
+
+void write_lvalues(formatted_writer& w, const entry_order& order) {
+  order.for_each([&w](dict_entry* e) {
+    if (e->def.kind != def_kind::node) return;
+    prefetch_names(e->def.node);
     w.put_name(e->name);
     w.put_text(" =");
     if (const dict_entry* first = alias_leader(e)) {
@@ -113,13 +184,12 @@ void write_lvalues(formatted_writer& w) {
     write_definition(w, e->def.node);
     w.put_char('.');
     w.new_line();
-  }
+  });
 }
 
-void write_tbds(formatted_writer& w) {
-  entry_rewind();
-  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
-    if (e->def.kind != def_kind::tbd) continue;
+void write_tbds(formatted_writer& w, const entry_order& order) {
+  order.for_each([&w](dict_entry* e) {
+    if (e->def.kind != def_kind::tbd) return;
     w.put_name(e->name);
     w.put_text(" = TBD.");
     if (const dict_entry* first = alias_leader(e)) {
@@ -132,28 +202,26 @@ void write_tbds(formatted_writer& w) {
       w.put_unbroken(alias_comment(first->name));
     }
     w.new_line();
-  }
+  });
 }
 
-void write_primitives(formatted_writer& w) {
-  entry_rewind();
-  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
-    if (e->def.kind != def_kind::primitive) continue;
+void write_primitives(formatted_writer& w, const entry_order& order) {
+  order.for_each([&w](dict_entry* e) {
+    if (e->def.kind != def_kind::primitive) return;
     w.put_name(e->name);
     w.put_text(" = PRIMITIVE.");
     w.new_line();
-  }
+  });
 }
 
-void write_undefined(formatted_writer& w) {
-  entry_rewind();
-  for (dict_entry* e = entry_current(); e; e = entry_advance()) {
-    if (e->def.kind != def_kind::none || e->alias != nullptr) continue;
+void write_undefined(formatted_writer& w, const entry_order& order) {
+  order.for_each([&w](dict_entry* e) {
+    if (e->def.kind != def_kind::none || e->alias != nullptr) return;
     // One comment line: it must not be broken, or its end would be read as
     // notation.
     w.put_unbroken("* " + escaped_name(e->name) + " = UNDEFINED.");
     w.new_line();
-  }
+  });
 }
 
 void write_aliases(formatted_writer& w) {
@@ -175,15 +243,17 @@ void write_aliases(formatted_writer& w) {
   }
 }
 
-void write_sections(formatted_writer& w) {
+}  // namespace
+
+void write_sections(formatted_writer& w, const entry_order& order) {
   w.put_text("\n***LVALUES***\n\n");
-  write_lvalues(w);
+  write_lvalues(w, order);
   w.put_text("\n***TBDS***\n\n");
-  write_tbds(w);
+  write_tbds(w, order);
   w.put_text("\n***PRIMITIVES***\n\n");
-  write_primitives(w);
+  write_primitives(w, order);
   w.put_text("\n***UNDEFINED ITEMS***\n\n");
-  write_undefined(w);
+  write_undefined(w, order);
   w.put_text("\n***ALIASES***\n\n");
   write_aliases(w);
 }

@@ -35,8 +35,8 @@ std::string pretty(const std::string& dictionary, std::vector<const char*> switc
   set_name_compare(o.ignore_case);
   text_reader in(dictionary);
   read_dictionary(in);
-  sort_entries();
-  write_sections(w);
+  entry_order order = sort_entries();
+  write_sections(w, order);
   std::fclose(f);
   std::string out(buf, size);
   std::free(buf);

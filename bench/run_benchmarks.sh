@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# Times the kit's tools on generated inputs of growing size. Use a release
+# build: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release &&
+# cmake --build build/release --target bench
+set -euo pipefail
+bin=${1:?usage: run_benchmarks.sh BIN_DIR}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+echo "BRANNOX: read, sort and write a dictionary (seconds, peak MB), beside LC_ALL=C sort"
+printf '%10s %10s %10s %10s %10s\n' entries MB brannox peak_MB sort
+for n in 250000 500000 1000000; do
+  "$bin/gen_dictionary" "$n" 42 >"$work/data.dct"
+  size=$(( $(stat -c %s "$work/data.dct") / 1048576 ))
+  read -r bt bm < <(cd "$work" && rm -f pretty.dct && "$bin/measure" "$bin/brannox" 2>&1 >/dev/null | tail -1)
+  read -r st _ < <(LC_ALL=C "$bin/measure" -i "$work/data.dct" sort 2>&1 >/dev/null | tail -1)
+  printf '%10s %10s %10s %10s %10s\n' "$n" "$size" "$bt" "$bm" "$st"
+done
