@@ -1,13 +1,11 @@
 #include "tools/brannox/pretty_sections.h"
 
-#include <algorithm>
-#include <cstdint>
 #include <cstring>
 #include <string>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_writer.h"
-#include "sa/platform/memory.h"
+#include "tools/brannox/section_blocks.h"
 
 namespace {
 
@@ -82,32 +80,6 @@ void write_definition(formatted_writer& w, const def_node* node) {
   w.set_margin(saved_margin);
 }
 
-// An entry with the first 16 bytes of its name (folded as the comparison
-// folds them) packed so that comparing the numbers orders the names: most
-// comparisons of the sort are then settled without touching the names.
-struct sort_item {
-  std::uint64_t high;
-  std::uint64_t low;
-  dict_entry* entry;
-};
-
-sort_item make_sort_item(dict_entry* e, bool fold) {
-  std::uint64_t key[2] = {0, 0};
-  const auto* p = reinterpret_cast<const unsigned char*>(e->name);
-  for (int i = 0; i < 16 && *p; ++i, ++p) {
-    unsigned char c = *p;
-    if (fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
-    key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
-  }
-  return {key[0], key[1], e};
-}
-
-bool sorts_before(const sort_item& a, const sort_item& b) {
-  if (a.high != b.high) return a.high < b.high;
-  if (a.low != b.low) return a.low < b.low;
-  return compare_names(a.entry->name, b.entry->name) < 0;
-}
-
 // Asks for the entries a definition names before it is written: they lie
 // anywhere in memory, and waiting for them one by one dominates the time.
 void prefetch_names(const def_node* node) {
@@ -118,110 +90,54 @@ void prefetch_names(const def_node* node) {
   }
 }
 
-}  // namespace
 
-entry_order::entry_order(entry_order&& other) noexcept
-    : entries_(other.entries_), count_(other.count_) {
-  other.entries_ = nullptr;
-  other.count_ = 0;
-}
-
-entry_order::~entry_order() { sa_free(entries_); }
-
-template <typename F>
-void entry_order::for_each(F&& f) const {
-  if (entries_ == nullptr) {
-    entry_rewind();
-    for (dict_entry* e = entry_current(); e; e = entry_advance()) f(e);
-    return;
-  }
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = 0; i < count_; ++i) {
-    if (i + kAhead < count_) __builtin_prefetch(entries_[i + kAhead]);
-    if (i + kAhead / 2 < count_) {
-      const dict_entry* soon = entries_[i + kAhead / 2];
-      if (soon->def.kind == def_kind::node) __builtin_prefetch(soon->def.node);
-    }
-    f(entries_[i]);
-  }
-}
-
-entry_order sort_entries() {
-  std::size_t n = entry_total();
-  if (n == 0) return {};
-  auto* items = static_cast<sort_item*>(sa_alloc(n * sizeof(sort_item)));
-  if (items == nullptr) return {};
-  bool fold = names_ignore_case();
-  std::size_t count = 0;
-  entry_rewind();
-  for (dict_entry* e = entry_current(); e && count < n; e = entry_advance()) {
-    items[count++] = make_sort_item(e, fold);
-  }
-  std::sort(items, items + count, sorts_before);
-  auto** order = static_cast<dict_entry**>(sa_alloc(count * sizeof(dict_entry*)));
-  if (order) {
-    for (std::size_t i = 0; i < count; ++i) order[i] = items[i].entry;
-    relink_entries(order, count);
-  }
-  sa_free(items);
-  return entry_order(order, order ? count : 0);
-}
-
-namespace {
-
-void write_lvalues(formatted_writer& w, const entry_order& order) {
-  order.for_each([&w](dict_entry* e) {
-    if (e->def.kind != def_kind::node) return;
-    prefetch_names(e->def.node);
-    w.put_name(e->name);
-    w.put_text(" =");
-    if (const dict_entry* first = alias_leader(e)) {
-      w.tab();
-      w.put_unbroken(alias_comment(first->name));
-      w.new_line();
-    }
+// Each of these writes one entry if it belongs to its section. Every entry
+// starts and ends at the left margin, so entries can be laid out apart.
+void format_lvalue(formatted_writer& w, const dict_entry* e) {
+  if (e->def.kind != def_kind::node) return;
+  prefetch_names(e->def.node);
+  w.put_name(e->name);
+  w.put_text(" =");
+  if (const dict_entry* first = alias_leader(e)) {
     w.tab();
-    write_definition(w, e->def.node);
-    w.put_char('.');
+    w.put_unbroken(alias_comment(first->name));
     w.new_line();
-  });
+  }
+  w.tab();
+  write_definition(w, e->def.node);
+  w.put_char('.');
+  w.new_line();
 }
 
-void write_tbds(formatted_writer& w, const entry_order& order) {
-  order.for_each([&w](dict_entry* e) {
-    if (e->def.kind != def_kind::tbd) return;
-    w.put_name(e->name);
-    w.put_text(" = TBD.");
-    if (const dict_entry* first = alias_leader(e)) {
-      if (static_cast<int>(std::strlen(first->name)) + kAliasCommentColumn + 12 < w.right_limit()) {
-        w.indent_to(kAliasCommentColumn);
-      } else {
-        w.new_line();
-        w.tab();
-      }
-      w.put_unbroken(alias_comment(first->name));
+void format_tbd(formatted_writer& w, const dict_entry* e) {
+  if (e->def.kind != def_kind::tbd) return;
+  w.put_name(e->name);
+  w.put_text(" = TBD.");
+  if (const dict_entry* first = alias_leader(e)) {
+    if (static_cast<int>(std::strlen(first->name)) + kAliasCommentColumn + 12 < w.right_limit()) {
+      w.indent_to(kAliasCommentColumn);
+    } else {
+      w.new_line();
+      w.tab();
     }
-    w.new_line();
-  });
+    w.put_unbroken(alias_comment(first->name));
+  }
+  w.new_line();
 }
 
-void write_primitives(formatted_writer& w, const entry_order& order) {
-  order.for_each([&w](dict_entry* e) {
-    if (e->def.kind != def_kind::primitive) return;
-    w.put_name(e->name);
-    w.put_text(" = PRIMITIVE.");
-    w.new_line();
-  });
+void format_primitive(formatted_writer& w, const dict_entry* e) {
+  if (e->def.kind != def_kind::primitive) return;
+  w.put_name(e->name);
+  w.put_text(" = PRIMITIVE.");
+  w.new_line();
 }
 
-void write_undefined(formatted_writer& w, const entry_order& order) {
-  order.for_each([&w](dict_entry* e) {
-    if (e->def.kind != def_kind::none || e->alias != nullptr) return;
-    // One comment line: it must not be broken, or its end would be read as
-    // notation.
-    w.put_unbroken("* " + escaped_name(e->name) + " = UNDEFINED.");
-    w.new_line();
-  });
+void format_undefined(formatted_writer& w, const dict_entry* e) {
+  if (e->def.kind != def_kind::none || e->alias != nullptr) return;
+  // One comment line: it must not be broken, or its end would be read as
+  // notation.
+  w.put_unbroken("* " + escaped_name(e->name) + " = UNDEFINED.");
+  w.new_line();
 }
 
 void write_aliases(formatted_writer& w) {
@@ -247,13 +163,13 @@ void write_aliases(formatted_writer& w) {
 
 void write_sections(formatted_writer& w, const entry_order& order) {
   w.put_text("\n***LVALUES***\n\n");
-  write_lvalues(w, order);
+  write_section(w, order, format_lvalue);
   w.put_text("\n***TBDS***\n\n");
-  write_tbds(w, order);
+  write_section(w, order, format_tbd);
   w.put_text("\n***PRIMITIVES***\n\n");
-  write_primitives(w, order);
+  write_section(w, order, format_primitive);
   w.put_text("\n***UNDEFINED ITEMS***\n\n");
-  write_undefined(w, order);
+  write_section(w, order, format_undefined);
   w.put_text("\n***ALIASES***\n\n");
   write_aliases(w);
 }

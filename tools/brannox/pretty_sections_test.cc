@@ -199,3 +199,40 @@ TEST(PrettySections, OutputReadsBackToTheSameDictionary) {
 }
 
 }  // namespace
+
+namespace {
+
+// Lays out all sections of the current store into a string.
+std::string sections_of(const entry_order& order) {
+  char* buf = nullptr;
+  std::size_t size = 0;
+  FILE* f = open_memstream(&buf, &size);
+  formatted_writer w(f);
+  w.set_width(30);
+  write_sections(w, order);
+  std::fclose(f);
+  std::string out(buf, size);
+  std::free(buf);
+  return out;
+}
+
+TEST(PrettySections, SharingTheWorkChangesNothing) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) {
+    std::string n = "entry " + std::to_string(i * 7919 % 40000);
+    switch (i % 4) {
+      case 0: text += n + " = TBD.\n"; break;
+      case 1: text += n + " = PRIMITIVE.\n"; break;
+      default: text += n + " = [ part " + std::to_string(i) + " | other + { more } ].\n"; break;
+    }
+  }
+  read_dictionary_text(text);
+  entry_order order = sort_entries();
+  ASSERT_NE(order.array(), nullptr);
+  std::string shared = sections_of(order);
+  std::string one_by_one = sections_of(entry_order());  // walks the list
+  EXPECT_GT(shared.size(), 1000000u);
+  EXPECT_EQ(shared, one_by_one);
+}
+
+}  // namespace
