@@ -30,7 +30,7 @@ struct construct {
 
 class parser {
  public:
-  explicit parser(text_reader& in) : tokens_(in) {}
+  explicit parser(text_reader& in) : tokens_(in, names_ignore_case()) {}
   int run();
 
  private:

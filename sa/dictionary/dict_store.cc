@@ -107,7 +107,7 @@ void append_entry(dict_entry* e) {
 
 }  // namespace
 
-std::uint64_t lookup_hash(const char* name) { return store().index.hash_of(name); }
+std::uint64_t lookup_hash(const char* name) { return name_index::hash(name, store().ignore_case); }
 
 void prefetch_lookup(std::uint64_t hash, bool entry_stage) {
   const store_state& s = store();

@@ -24,10 +24,10 @@ void name_index::reset(bool fold_case) {
   usable_ = true;
 }
 
-std::uint64_t name_index::hash_of(const char* name) const {
+std::uint64_t name_index::hash(const char* name, bool fold_case) {
   std::uint64_t h = 0xcbf29ce484222325ULL;
   for (auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-    h = (h ^ (fold_ ? fold(*p) : *p)) * 0x100000001b3ULL;
+    h = (h ^ (fold_case ? fold(*p) : *p)) * 0x100000001b3ULL;
   }
   return h ^ (h >> 29);
 }

@@ -28,7 +28,9 @@ class name_index {
   dict_entry* find(const char* name, std::uint64_t hash) const;
   void insert_if_absent(dict_entry* entry);
 
-  std::uint64_t hash_of(const char* name) const;
+  std::uint64_t hash_of(const char* name) const { return hash(name, fold_); }
+  // The hash of a name for an index with exact (false) or folded keys.
+  static std::uint64_t hash(const char* name, bool fold_case);
   // Hints for a lookup that will come soon: first the slot, later (once the
   // slot has arrived) the entry it holds. They change nothing.
   void prefetch_slot(std::uint64_t hash) const;

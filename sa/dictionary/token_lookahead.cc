@@ -1,38 +1,55 @@
 #include "sa/dictionary/token_lookahead.h"
 
-#include <cstring>
+#include <system_error>
+#include <utility>
 
 #include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_index.h"
 
-const lookahead_token& token_lookahead::front() {
-  if (size_ == 0) fill();
-  return at(0);
+namespace {
+
+// The got texts are a character, "Number" or "Unknown": all fit.
+void copy_got(char (&to)[8], const char* from) {
+  std::size_t i = 0;
+  for (; i + 1 < sizeof to && from[i]; ++i) to[i] = from[i];
+  to[i] = '\0';
 }
 
-void token_lookahead::advance() {
-  if (size_ == 0) fill();
-  if (at(0).type == dict_token::end) return;
-  head_ = (head_ + 1) % kDepth;
-  --size_;
-  fill();
-  lookahead_token& middle = at(kDepth / 2);
-  if (size_ > kDepth / 2 && middle.type == dict_token::name) prefetch_lookup(middle.hash, true);
+}  // namespace
+
+token_lookahead::token_lookahead(text_reader& in, bool fold_case)
+    : lex_(in), fold_case_(fold_case) {
+  for (batch& b : batches_) free_.push_back(&b);
+  try {
+    thread_ = std::thread(&token_lookahead::scanner, this);
+  } catch (const std::system_error&) {
+    // Without a thread the batches are scanned here, when needed.
+  }
 }
 
-void token_lookahead::fill() {
-  while (size_ < kDepth && !ended_) {
-    lookahead_token& t = at(size_);
+token_lookahead::~token_lookahead() {
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  changed_.notify_all();
+  if (thread_.joinable()) thread_.join();
+}
+
+void token_lookahead::scan_batch(batch& b) {
+  b.count = 0;
+  while (b.count < kBatch && !scanner_done_) {
+    lookahead_token& t = b.tokens[b.count++];
     t.type = lex_.next();
     t.line = lex_.line();
     t.sets_got = false;
     switch (t.type) {
       case dict_token::end:
-        ended_ = true;
+        scanner_done_ = true;
         break;
       case dict_token::name:
         t.name = lex_.name();
-        t.hash = lookup_hash(t.name.c_str());
-        prefetch_lookup(t.hash, false);
+        t.hash = name_index::hash(t.name.c_str(), fold_case_);
         break;
       case dict_token::tbd:
       case dict_token::primitive:
@@ -40,9 +57,73 @@ void token_lookahead::fill() {
       default:
         t.number = lex_.number();
         t.sets_got = true;
-        std::strncpy(t.got, lex_.got(), sizeof t.got - 1);
+        copy_got(t.got, lex_.got());
         break;
     }
+  }
+}
+
+void token_lookahead::scanner() {
+  while (!scanner_done_) {
+    batch* b;
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      changed_.wait(lock, [this] { return stop_ || !free_.empty(); });
+      if (stop_) return;
+      b = free_.front();
+      free_.pop_front();
+    }
+    scan_batch(*b);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      full_.push_back(b);
+    }
+    changed_.notify_all();
+  }
+}
+
+void token_lookahead::take_scanned(lookahead_token& into) {
+  if (reading_ == nullptr || read_pos_ == reading_->count) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (reading_) free_.push_back(reading_);
+    if (thread_.joinable()) {
+      changed_.notify_all();
+      changed_.wait(lock, [this] { return !full_.empty(); });
+      reading_ = full_.front();
+      full_.pop_front();
+    } else {
+      reading_ = free_.front();
+      free_.pop_front();
+      scan_batch(*reading_);
+    }
+    read_pos_ = 0;
+  }
+  // Swapped, not moved: the batch keeps a name buffer to scan into, so names
+  // cost no allocation on either thread.
+  std::swap(into, reading_->tokens[read_pos_++]);
+}
+
+void token_lookahead::fill_window() {
+  while (size_ < kWindow && !ended_) {
+    lookahead_token& t = at(size_);
+    take_scanned(t);
+    if (t.type == dict_token::end) ended_ = true;
+    if (t.type == dict_token::name) prefetch_lookup(t.hash, false);
     ++size_;
   }
+}
+
+const lookahead_token& token_lookahead::front() {
+  if (size_ == 0) fill_window();
+  return at(0);
+}
+
+void token_lookahead::advance() {
+  if (size_ == 0) fill_window();
+  if (at(0).type == dict_token::end) return;
+  head_ = (head_ + 1) % kWindow;
+  --size_;
+  fill_window();
+  lookahead_token& middle = at(kWindow / 2);
+  if (size_ > kWindow / 2 && middle.type == dict_token::name) prefetch_lookup(middle.hash, true);
 }

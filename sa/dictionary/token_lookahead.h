@@ -1,44 +1,82 @@
-// The dictionary tokens, scanned a fixed distance ahead of the parser.
+// The dictionary tokens, scanned ahead of the parser.
 //
-// Lookups of names land anywhere in a large store; scanning ahead lets the
-// store be told about each name well before the parser looks it up, so the
-// memory it needs is on its way in the meantime. Each token keeps the line
-// counter and got text that the scanner had right after scanning it, so the
-// parser's messages are exactly those of a parser reading one token ahead.
+// Scanning runs on a thread of its own, a few batches ahead; the parser then
+// sees a window of the next tokens. Lookups of names land anywhere in a large
+// store, so each name is announced to the store while it is still in the
+// window, and the memory its lookup needs is on its way when the parser gets
+// there. Each token keeps the line counter and got text that the scanner had
+// right after scanning it, so the parser's messages are exactly those of a
+// parser reading one token ahead.
 #pragma once
 
 #include <array>
+#include <condition_variable>
 #include <cstdint>
+#include <deque>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "sa/dictionary/dict_lexer.h"
 
 struct lookahead_token {
   dict_token type = dict_token::end;
-  std::string name;          // names and keywords: the normalised text
-  std::int16_t number = 0;   // numbers: the value
-  std::uint64_t hash = 0;    // names: lookup_hash(name)
-  int line = 0;              // the line counter after this token
-  bool sets_got = false;     // punctuation and numbers set the got text...
-  char got[8] = {};          // ...to this
+  std::string name;         // names and keywords: the normalised text
+  std::int16_t number = 0;  // numbers: the value
+  std::uint64_t hash = 0;   // names: the store's lookup hash
+  int line = 0;             // the line counter after this token
+  bool sets_got = false;    // punctuation and numbers set the got text...
+  char got[8] = {};         // ...to this
 };
 
 class token_lookahead {
  public:
-  explicit token_lookahead(text_reader& in) : lex_(in) {}
+  // Reads `in` to its end (or until destroyed); hashes names for a store
+  // with exact or case-folded names.
+  token_lookahead(text_reader& in, bool fold_case);
+  ~token_lookahead();
+  token_lookahead(const token_lookahead&) = delete;
+  token_lookahead& operator=(const token_lookahead&) = delete;
 
   // The next token of the parser; end of input stays at the front for ever.
   const lookahead_token& front();
   void advance();
 
  private:
-  static constexpr std::size_t kDepth = 16;
-  void fill();
-  lookahead_token& at(std::size_t i) { return ring_[(head_ + i) % kDepth]; }
+  static constexpr std::size_t kWindow = 16;
+  static constexpr std::size_t kBatch = 2048;
+  static constexpr std::size_t kBatches = 4;
+
+  struct batch {
+    std::vector<lookahead_token> tokens = std::vector<lookahead_token>(kBatch);
+    std::size_t count = 0;
+  };
+
+  void fill_window();
+  lookahead_token& at(std::size_t i) { return window_[(head_ + i) % kWindow]; }
+  void take_scanned(lookahead_token& into);
+
+  void scan_batch(batch& b);  // on the scanner thread (or here, without one)
+  void scanner();
 
   dict_lexer lex_;
-  std::array<lookahead_token, kDepth> ring_;
+  bool fold_case_;
+  bool scanner_done_ = false;  // scanner side: end of input reached
+
+  std::array<lookahead_token, kWindow> window_;
   std::size_t head_ = 0;
   std::size_t size_ = 0;
-  bool ended_ = false;
+  bool ended_ = false;  // end of input is in the window
+
+  std::array<batch, kBatches> batches_;
+  batch* reading_ = nullptr;  // the batch the window takes tokens from
+  std::size_t read_pos_ = 0;
+
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::deque<batch*> full_;
+  std::deque<batch*> free_;
+  bool stop_ = false;
+  std::thread thread_;
 };
