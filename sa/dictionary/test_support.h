@@ -14,3 +14,8 @@ struct dictionary_read {
 };
 
 dictionary_read read_dictionary_text(std::string_view text, bool ignore_case = false);
+
+// Everything the reader kept in the store, independent of entry order and of
+// the order of alias group members: entries with their definitions, then the
+// groups of two or more members.
+std::string canonical_dictionary();

@@ -112,28 +112,6 @@ TEST(PrettySections, WrapsLongAdditionsUnderTheirFirstTerm) {
             "         + abcdefgh + abcdefgh + \n        abcdefgh + abcdefgh.\n");
 }
 
-// Everything the reader keeps, independent of entry order and member order.
-std::string canonical_state() {
-  std::istringstream dump(dump_dictionary());
-  std::multiset<std::string> entries, groups;
-  for (std::string line; std::getline(dump, line);) {
-    if (line.rfind("group: ", 0) != 0) {
-      entries.insert(line);
-      continue;
-    }
-    std::set<std::string> members;
-    std::istringstream names(line.substr(7));
-    for (std::string m; std::getline(names, m, ',');) members.insert(m.substr(m[0] == ' '));
-    std::string g;
-    for (const auto& m : members) g += m + "|";
-    if (members.size() > 1) groups.insert(g);
-  }
-  std::string out;
-  for (const auto& e : entries) out += e + "\n";
-  for (const auto& g : groups) out += "group " + g + "\n";
-  return out;
-}
-
 // A random dictionary with every construct, deep nesting, long names that
 // need escapes, and aliases.
 std::string random_dictionary(unsigned seed) {
@@ -188,12 +166,12 @@ TEST(PrettySections, OutputReadsBackToTheSameDictionary) {
     std::string original = random_dictionary(seed);
     dictionary_read first = read_dictionary_text(original);
     ASSERT_EQ(first.messages, "") << seed;
-    std::string before = canonical_state();
+    std::string before = canonical_dictionary();
     for (std::vector<const char*> sw : {std::vector<const char*>{}, {"-W", "30"}}) {
       std::string printed = pretty(original, sw);
       dictionary_read again = read_dictionary_text(printed);
       EXPECT_EQ(again.messages, "") << seed;
-      EXPECT_EQ(canonical_state(), before) << seed;
+      EXPECT_EQ(canonical_dictionary(), before) << seed;
     }
   }
 }

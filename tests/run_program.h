@@ -1,0 +1,36 @@
+// Runs a built program of the kit the way a user would: in a directory, with
+// arguments and standard input, capturing standard output, standard error and
+// the exit status.
+#pragma once
+
+#include <string>
+#include <vector>
+
+struct program_run {
+  int status = -1;  // exit status, or 128 + signal number
+  std::string out;
+  std::string err;
+};
+
+// `program` is the name of a binary in the build's bin directory (SAKIT_BIN).
+program_run run_program(const std::string& program, const std::vector<std::string>& args,
+                        const std::string& directory, const std::string& input = "");
+
+// A fresh, empty temporary directory, removed when the object goes.
+class temp_dir {
+ public:
+  temp_dir();
+  ~temp_dir();
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  const std::string& path() const { return path_; }
+  std::string file(const std::string& name) const { return path_ + "/" + name; }
+
+ private:
+  std::string path_;
+};
+
+std::string read_file(const std::string& path);
+void write_file(const std::string& path, const std::string& text);
+// The source tree (SAKIT_SOURCE), for fixtures and the example project.
+std::string source_dir();
