@@ -1,0 +1,26 @@
+// The diagram file reader: fills the object lists and the title of the
+// diagram in memory from one diagram file and returns its problem flags.
+#pragma once
+
+#include <cstdint>
+
+#include "sa/text/text_reader.h"
+
+enum : std::uint16_t {
+  DFD_DUPLICATE = 0x0010,
+  DFD_UNDEFINED = 0x0020,
+  DFD_UNKNOWN_END = 0x0080,
+  DFD_NO_ROUTE_MEMORY = 0x0400,
+  DFD_SKIPPED_LINE = 0x0800,
+};
+
+// The coordinate scale every tool uses: the file's units are 1/11000 of the
+// page width and 1/8000 of its height.
+extern std::int16_t x_scale_min, x_scale_max, y_scale_min, y_scale_max;
+
+// Reads `in` to its end into the (empty) object lists and the title. Messages
+// and the trace go to the diagnostic streams. The caller closes the stream.
+std::uint16_t parse_dfd(text_reader& in);
+
+// The trace count lives for the whole run; tests start it afresh.
+void dfd_reader_reset_trace_count();

@@ -1,0 +1,133 @@
+#include "sa/diagram/dfdutils.h"
+
+#include <cstdio>
+#include <initializer_list>
+
+#include "sa/platform/memory.h"
+#include "sa/platform/streams.h"
+
+dfd_object* process_list = nullptr;
+dfd_object* external_list = nullptr;
+dfd_object* store_list = nullptr;
+dfd_object* boundary_list = nullptr;
+dfd_object* route_list = nullptr;
+dfd_object* flow_list = nullptr;
+dfd_object* control_flow_list = nullptr;
+dfd_object* description_list = nullptr;
+char dfd_title[kDfdNameSize] = {};
+
+namespace {
+
+const char* const kKindNames[16] = {
+    "No such object", "Process", "External", "Store", "Boundary point", "Flow splitter",
+    "Flow", "DFD", "Name", "Child", "PChild", "DChild", "Description",
+    "Process and Children", "Process and Minispec", "Process, Children, and Minispecs"};
+
+}  // namespace
+
+dfd_object* new_object(std::uint8_t kind) {
+  auto* o = static_cast<dfd_object*>(sa_alloc(sizeof(dfd_object)));
+  if (o == nullptr) {
+    std::fputs(dfd_family().no_memory, diag_err());
+    return nullptr;
+  }
+  o->kind = kind;
+  return o;
+}
+
+int enlist(dfd_object** list, dfd_object* object) {
+  if (list == nullptr) {
+    std::fputs(dfd_family().null_list, diag_err());
+    return 1;
+  }
+  dfd_object* first = *list;
+  if (first == nullptr) {
+    *list = object;
+    return 0;
+  }
+  if (first->number > object->number) {
+    object->next = first;
+    object->previous = nullptr;
+    first->previous = object;
+    *list = object;
+    return 0;
+  }
+  dfd_object* at = first;
+  while (at->next && at->next->number <= object->number) at = at->next;
+  if (at == object) {
+    const dfd_tool_family& f = dfd_family();
+    if (f.re_enlist_has_arguments) {
+      std::fprintf(diag_err(), f.re_enlist, object_kind_name(object), object->number);
+    } else {
+      std::fputs(f.re_enlist, diag_err());
+    }
+    return 1;
+  }
+  object->next = at->next;
+  object->previous = at;
+  at->next = object;
+  if (object->next) object->next->previous = object;
+  return 0;
+}
+
+dfd_object* delist(dfd_object** list, dfd_object* object) {
+  if (list == nullptr || object == nullptr || find_object(*list, object->number) != object) {
+    std::fputs(dfd_family().wrong_list, diag_err());
+    return nullptr;
+  }
+  if (object->previous) object->previous->next = object->next;
+  else *list = object->next;
+  if (object->next) object->next->previous = object->previous;
+  return object;
+}
+
+dfd_object* find_object(dfd_object* first, std::int16_t number) {
+  for (dfd_object* o = first; o; o = o->next) {
+    if (static_cast<std::int16_t>(o->number) == number) return o;
+  }
+  return nullptr;
+}
+
+dfd_object* lookup_object(char type_letter, std::int16_t number) {
+  switch (type_letter) {
+    case 'P': return find_object(process_list, number);
+    case 'E': return find_object(external_list, number);
+    case 'S': return find_object(store_list, number);
+    case 'B': return find_object(boundary_list, number);
+    case 'R': return find_object(route_list, number);
+    case 'F': return find_object(flow_list, number);
+    case 'C': return find_object(control_flow_list, number);
+    case 'D': return find_object(description_list, number);
+    default: return nullptr;
+  }
+}
+
+const char* object_kind_name(const dfd_object* object) {
+  return object->kind < 16 ? kKindNames[object->kind] : kKindNames[0];
+}
+
+void free_object_lists() {
+  for (dfd_object* lists : {flow_list, control_flow_list}) {
+    for (dfd_object* f = lists; f; f = f->next) {
+      sa_free(f->route_points);
+      f->route_points = nullptr;
+      f->route_count = 0;
+    }
+  }
+  struct named_list {
+    dfd_object** list;
+    const char* name;
+  } const lists[] = {{&process_list, "process"},  {&external_list, "external"},
+                     {&store_list, "store"},      {&boundary_list, "boundary point"},
+                     {&route_list, "route point"}, {&flow_list, "flow"},
+                     {&control_flow_list, "control flow"}, {&description_list, "description"}};
+  for (const named_list& l : lists) {
+    for (dfd_object* o = *l.list; o;) {
+      dfd_object* next = o->next;
+      sa_free(o);
+      o = next;
+    }
+    *l.list = nullptr;
+    if (dfd_family().after_list_released) dfd_family().after_list_released(l.name);
+  }
+}
