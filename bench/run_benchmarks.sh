@@ -16,3 +16,9 @@ for n in 250000 500000 1000000; do
   read -r st _ < <(LC_ALL=C "$bin/measure" -i "$work/data.dct" sort 2>&1 >/dev/null | tail -1)
   printf '%10s %10s %10s %10s %10s\n' "$n" "$size" "$bt" "$bm" "$st"
 done
+
+echo
+echo "Diagram reader: time per diagram, growing with its size"
+for n in 50 100 200; do "$bin/diagram_bench" read "$n" 200; done
+echo "Diagram file search: expanding \"0*\""
+for n in 2500 5000 10000; do "$bin/diagram_bench" expand "$n"; done

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <initializer_list>
 
+#include "sa/diagram/list_index.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
 
@@ -40,9 +41,14 @@ int enlist(dfd_object** list, dfd_object* object) {
     std::fputs(dfd_family().null_list, diag_err());
     return 1;
   }
+  list_index* index = index_of(list);
   dfd_object* first = *list;
   if (first == nullptr) {
     *list = object;
+    if (index) {
+      index_inserted(*index, object);
+      index->head = object;
+    }
     return 0;
   }
   if (first->number > object->number) {
@@ -50,10 +56,23 @@ int enlist(dfd_object** list, dfd_object* object) {
     object->previous = nullptr;
     first->previous = object;
     *list = object;
+    if (index) {
+      index_inserted(*index, object);
+      index->head = object;
+    }
     return 0;
   }
+  // The walk stops at the last object whose number is not greater than the
+  // object's; the index finds it at once.
   dfd_object* at = first;
-  while (at->next && at->next->number <= object->number) at = at->next;
+  if (index) {
+    int n = object->number;
+    if (index->highest <= n) n = index->highest;
+    while (index->last_with[n] == nullptr) --n;
+    at = index->last_with[n];
+  } else {
+    while (at->next && at->next->number <= object->number) at = at->next;
+  }
   if (at == object) {
     const dfd_tool_family& f = dfd_family();
     if (f.re_enlist_has_arguments) {
@@ -67,6 +86,7 @@ int enlist(dfd_object** list, dfd_object* object) {
   object->previous = at;
   at->next = object;
   if (object->next) object->next->previous = object;
+  if (index) index_inserted(*index, object);
   return 0;
 }
 
@@ -75,13 +95,21 @@ dfd_object* delist(dfd_object** list, dfd_object* object) {
     std::fputs(dfd_family().wrong_list, diag_err());
     return nullptr;
   }
+  list_index* index = index_of(list);
+  if (index) index_removed(*index, object);
   if (object->previous) object->previous->next = object->next;
   else *list = object->next;
   if (object->next) object->next->previous = object->previous;
+  if (index) index->head = *list;
   return object;
 }
 
 dfd_object* find_object(dfd_object* first, std::int16_t number) {
+  if (first == nullptr || number < 0 || number > 255) return nullptr;
+  for (dfd_object** list : {&process_list, &external_list, &store_list, &boundary_list,
+                            &route_list, &flow_list, &control_flow_list, &description_list}) {
+    if (*list == first) return index_of(list)->first_with[number];
+  }
   for (dfd_object* o = first; o; o = o->next) {
     if (static_cast<std::int16_t>(o->number) == number) return o;
   }
@@ -128,6 +156,7 @@ void free_object_lists() {
       o = next;
     }
     *l.list = nullptr;
+    if (l.list == &description_list) clear_list_indexes();
     if (dfd_family().after_list_released) dfd_family().after_list_released(l.name);
   }
 }

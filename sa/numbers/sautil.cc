@@ -16,9 +16,11 @@ constexpr char kContextMark = '-';
 char base_name_store[14];   // 8 level characters, '*' and ".DFD"
 char number_store[25];      // eight levels of "-1." or "50.", and a NUL
 char minispec_store[13];
-char parent_store[24];
-char child_store[24];
-char current_number[24];
+// A host may give a number with leading zeros ("000.1"), so these hold more
+// than the 23 characters of the longest number this module writes.
+char current_number[256];
+char parent_store[256];
+char child_store[260];
 
 bool is_digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -133,7 +135,9 @@ const char* minispec_file_name(const char* number, std::int16_t process) {
 }
 
 void set_current_dfd_number(const char* number) {
-  std::snprintf(current_number, sizeof current_number, "%s", number ? number : "");
+  // A number too long to keep is no valid number: keep none.
+  if (number == nullptr || std::strlen(number) >= sizeof current_number) number = "";
+  std::strcpy(current_number, number);
 }
 
 const char* parent_dfd_number() {
@@ -151,7 +155,7 @@ const char* child_dfd_number(std::int16_t process) {
   if (check_dfd_number(current_number) != 0) return nullptr;
   if (std::strcmp(current_number, "-1") == 0) return std::strcpy(child_store, "0");
   if (process < 1 || process > 50) return nullptr;
-  char candidate[32];
+  char candidate[sizeof child_store];
   std::snprintf(candidate, sizeof candidate, "%s.%d", current_number, process);
   if (check_dfd_number(candidate) != 0) return nullptr;
   return std::strcpy(child_store, candidate);
@@ -161,7 +165,9 @@ std::int16_t current_process_number() {
   if (std::strcmp(current_number, "-1") == 0) return 0;
   const char* dot = std::strrchr(current_number, '.');
   if (dot == nullptr) return 0;
-  int value = 0;
-  for (const char* p = dot + 1; is_digit(*p); ++p) value = value * 10 + (*p - '0');
+  std::uint16_t value = 0;
+  for (const char* p = dot + 1; is_digit(*p); ++p) {
+    value = static_cast<std::uint16_t>(value * 10 + (*p - '0'));
+  }
   return static_cast<std::int16_t>(value);
 }

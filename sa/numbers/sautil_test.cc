@@ -106,6 +106,15 @@ TEST(DiagramNumbers, ParentChildAndProcessOfTheCurrentNumber) {
   EXPECT_EQ(text(child_dfd_number(1)), "<none>");
   set_current_dfd_number("0.3.12");
   EXPECT_EQ(current_process_number(), 12);
+  // Leading zeros make numbers longer than any this module writes.
+  std::string zeros(40, '0');
+  set_current_dfd_number(zeros.c_str());
+  EXPECT_EQ(text(child_dfd_number(50)), zeros + ".50");
+  set_current_dfd_number(("0." + zeros + "7").c_str());
+  EXPECT_EQ(text(parent_dfd_number()), "0");
+  EXPECT_EQ(current_process_number(), 7);
+  set_current_dfd_number(std::string(300, '0').c_str());
+  EXPECT_EQ(text(parent_dfd_number()), "<none>");
   set_current_dfd_number("");
 }
 
