@@ -1,0 +1,3 @@
+#include "tools/flowadd/flowadd.h"
+
+int main(int argc, char** argv) { return run_flowadd(argc, argv); }

@@ -1,0 +1,89 @@
+#include "tools/flowchk/flowchk.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "sa/diagram/dfdutils.h"
+#include "sa/dictionary/dict_store.h"
+#include "sa/platform/memory.h"
+#include "sa/platform/streams.h"
+#include "tools/shell/tool_shell.h"
+
+namespace {
+
+// A diagram name the dictionary lacks; one node per occurrence, the newest
+// first. The name is none when it could not be copied.
+struct missing_name {
+  missing_name* next;
+  char* name;
+};
+
+missing_name* missing = nullptr;
+bool out_of_memory_reported = false;
+
+void report_out_of_memory() {
+  if (out_of_memory_reported) return;
+  std::fputs("*** OUT OF MEMORY:  Further output degraded\n", diag_out());
+  std::fflush(diag_out());
+  out_of_memory_reported = true;
+}
+
+void record_missing(const char* name) {
+  auto* node = static_cast<missing_name*>(sa_alloc(sizeof(missing_name)));
+  if (node == nullptr) {
+    report_out_of_memory();
+    return;
+  }
+  std::size_t size = std::strlen(name) + 1;
+  node->name = static_cast<char*>(sa_alloc(size));
+  if (node->name) std::memcpy(node->name, name, size);
+  else report_out_of_memory();
+  node->next = missing;
+  missing = node;
+}
+
+void check_names(const dfd_object* list) {
+  for (const dfd_object* o = list; o; o = o->next) {
+    if (o->name[0] == '\0' || std::strpbrk(o->name, "{}[]|+()")) continue;
+    if (find_entry(o->name) == nullptr) record_missing(o->name);
+  }
+}
+
+void check_diagram(const char*) {
+  check_names(flow_list);
+  check_names(store_list);
+}
+
+void print_lists() {
+  FILE* out = diag_out();
+  std::fputs("The following values appear in DFDs, but not in the Data Dictionary\n\n", out);
+  for (const missing_name* m = missing; m; m = m->next) {
+    std::fprintf(out, "\t%s\n", m->name ? m->name : "(null)");
+  }
+  std::fputs("\nThe following values appear in the Data Dictionary, but are undefined\n\n", out);
+  entry_rewind();
+  for (const dict_entry* e = entry_current(); e; e = entry_advance()) {
+    if (e->def.kind == def_kind::none && e->alias == nullptr) std::fprintf(out, "\t%s\n", e->name);
+  }
+  std::fputs("\nThe following values appear in the Data Dictionary, but are To Be Defined (TBD)\n\n",
+             out);
+  entry_rewind();
+  for (const dict_entry* e = entry_current(); e; e = entry_advance()) {
+    if (e->def.kind == def_kind::tbd) std::fprintf(out, "\t%s\n", e->name);
+  }
+}
+
+}  // namespace
+
+int run_flowchk(int argc, const char* const* argv) {
+  int first = parse_switches(argc, argv);
+  set_name_compare(shell.ignore_case);
+  if (!load_dictionary(kDictionaryName)) {
+    std::fputs("Fatal: Data dictionary phase failed.  Aborting\n", diag_err());
+    return 1;
+  }
+  for_each_diagram(argc, argv, first, check_diagram);
+  print_lists();
+  finish_run();
+  return 0;
+}

@@ -1,0 +1,3 @@
+#include "tools/flowchk/flowchk.h"
+
+int main(int argc, char** argv) { return run_flowchk(argc, argv); }

@@ -1,0 +1,153 @@
+#include "tools/shell/tool_shell.h"
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "sa/diagram/dfd_reader.h"
+#include "sa/diagram/dfdutils.h"
+#include "sa/dictionary/dict_reader.h"
+#include "sa/dictionary/dict_store.h"
+#include "sa/numbers/filedir.h"
+#include "sa/numbers/sautil.h"
+#include "sa/platform/debug_level.h"
+#include "sa/platform/heap_check.h"
+#include "sa/platform/memory.h"
+#include "sa/platform/memory_figures.h"
+#include "sa/platform/streams.h"
+#include "sa/text/text_reader.h"
+
+shell_settings shell;
+
+namespace {
+
+// A number as the switches read it: blanks and tabs skipped, an optional
+// sign, digits up to the first other character; no digits give 0.
+std::int16_t switch_value(const char* text) {
+  while (*text == ' ' || *text == '\t') ++text;
+  bool negative = false;
+  if (*text == '-' || *text == '+') negative = *text++ == '-';
+  std::uint16_t value = 0;
+  for (; *text >= '0' && *text <= '9'; ++text) {
+    value = static_cast<std::uint16_t>(value * 10 + (*text - '0'));
+  }
+  return static_cast<std::int16_t>(negative ? 0 - value : value);
+}
+
+}  // namespace
+
+int parse_switches(int argc, const char* const* argv) {
+  int i = 1;
+  for (; i < argc && argv[i][0] == '-'; ++i) {
+    const char* arg = argv[i];
+    switch (arg[1]) {
+      case 'd':
+      case 'D':
+        debug_level = arg[2] ? switch_value(arg + 2) : 1;
+        break;
+      case 'v':
+      case 'V':
+        shell.verbosity = arg[2] ? switch_value(arg + 2) : 1;
+        break;
+      case 'i':
+      case 'I':
+        shell.ignore_case = true;
+        break;
+      case '1':
+        return i;  // the context diagram's number: the first diagram argument
+      default:
+        std::fprintf(diag_out(), "Illegal switch |%s| ignored\n", arg);
+        std::fflush(diag_out());
+        break;
+    }
+  }
+  return i;
+}
+
+bool load_dictionary(const char* name) {
+  FILE* in = std::fopen(name, "rb");
+  if (in == nullptr) {
+    std::fprintf(diag_err(), "Can't open Data Dictionary %s.\n", name);
+    return false;
+  }
+  FILE* out = diag_out();
+  if (shell.verbosity || debug_level) std::fprintf(out, "\n\n* Opened Data Dictionary %s *\n", name);
+  if (debug_level) {
+    std::fprintf(out, "* MEMORY: BEFORE: %u bytes available\n", memory_available());
+    check_heap(1);
+  }
+  {
+    auto reader = std::make_unique<text_reader>(in);
+    read_dictionary(*reader);
+  }
+  std::fclose(in);
+  std::fprintf(out, "* File %s had %d entries and %d errors\n", name, dict_entry_count,
+               dict_error_count);
+  if (debug_level) {
+    std::fprintf(out, "* MEMORY: AFTER : %u bytes available\n", memory_available());
+    check_heap(2);
+  }
+  return true;
+}
+
+char* expand_argument(const char* argument) {
+  std::string number = argument;
+  bool descendants = !number.empty() && number.back() == '*';
+  if (descendants) number.pop_back();
+  return expand_dfd_number(number.c_str(), descendants);
+}
+
+void read_diagram_file(const char* name) {
+  std::fprintf(diag_err(), "\nParsing DFD %d: %s\n", ++shell.diagram_counter, name);
+  FILE* in = std::fopen(name, "rb");
+  if (in == nullptr) {
+    std::fprintf(diag_out(), "Error opening %s! Skipping...\n\n", name);
+    return;
+  }
+  {
+    auto reader = std::make_unique<text_reader>(in);
+    parse_dfd(*reader);
+  }
+  if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());
+  std::fclose(in);
+  if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());
+}
+
+void release_diagram() {
+  free_object_lists();
+  std::memset(dfd_title, 0, kDfdNameSize - 1);
+}
+
+void finish_run() {
+  free_chains();
+  if (debug_level) {
+    check_heap(4);
+    std::fprintf(diag_out(), "* MEMORY: AFTER FREE_CHAINS: %u bytes available\n",
+                 memory_available());
+  }
+}
+
+void for_each_diagram(int argc, const char* const* argv, int first,
+                      void (*each)(const char* file_name)) {
+  const char* const default_arguments[] = {kDefaultArgument};
+  const char* const* arguments = argv + first;
+  int count = argc - first;
+  if (count <= 0) {
+    arguments = default_arguments;
+    count = 1;
+  }
+  for (int a = 0; a < count; ++a) {
+    char* list = expand_argument(arguments[a]);
+    if (list == nullptr || list[0] == '\0') {
+      sa_free(list);
+      continue;
+    }
+    for (const char* name = list_first(list); *name; name = list_next(name)) {
+      read_diagram_file(name);
+      each(name);
+      release_diagram();
+    }
+    sa_free(list);
+  }
+}
