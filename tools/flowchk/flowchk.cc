@@ -5,42 +5,11 @@
 
 #include "sa/diagram/dfdutils.h"
 #include "sa/dictionary/dict_store.h"
-#include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
+#include "tools/flowchk/missing_names.h"
 #include "tools/shell/tool_shell.h"
 
 namespace {
-
-// A diagram name the dictionary lacks; one node per occurrence, the newest
-// first. The name is none when it could not be copied.
-struct missing_name {
-  missing_name* next;
-  char* name;
-};
-
-missing_name* missing = nullptr;
-bool out_of_memory_reported = false;
-
-void report_out_of_memory() {
-  if (out_of_memory_reported) return;
-  std::fputs("*** OUT OF MEMORY:  Further output degraded\n", diag_out());
-  std::fflush(diag_out());
-  out_of_memory_reported = true;
-}
-
-void record_missing(const char* name) {
-  auto* node = static_cast<missing_name*>(sa_alloc(sizeof(missing_name)));
-  if (node == nullptr) {
-    report_out_of_memory();
-    return;
-  }
-  std::size_t size = std::strlen(name) + 1;
-  node->name = static_cast<char*>(sa_alloc(size));
-  if (node->name) std::memcpy(node->name, name, size);
-  else report_out_of_memory();
-  node->next = missing;
-  missing = node;
-}
 
 void check_names(const dfd_object* list) {
   for (const dfd_object* o = list; o; o = o->next) {
@@ -57,9 +26,7 @@ void check_diagram(const char*) {
 void print_lists() {
   FILE* out = diag_out();
   std::fputs("The following values appear in DFDs, but not in the Data Dictionary\n\n", out);
-  for (const missing_name* m = missing; m; m = m->next) {
-    std::fprintf(out, "\t%s\n", m->name ? m->name : "(null)");
-  }
+  print_missing(out);
   std::fputs("\nThe following values appear in the Data Dictionary, but are undefined\n\n", out);
   entry_rewind();
   for (const dict_entry* e = entry_current(); e; e = entry_advance()) {
