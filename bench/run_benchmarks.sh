@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Times the kit's tools on generated inputs of growing size. Use a release
-# build: cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release &&
-# cmake --build build/release --target bench
+# Times the kit's tools on generated inputs of growing size. Run it from a
+# release build of its own:
+#   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF
+#   cmake --build build/bench --target bench
 set -euo pipefail
 bin=${1:?usage: run_benchmarks.sh BIN_DIR}
 work=$(mktemp -d)
@@ -22,3 +23,14 @@ echo "Diagram reader: time per diagram, growing with its size"
 for n in 50 100 200; do "$bin/diagram_bench" read "$n" 200; done
 echo "Diagram file search: expanding \"0*\""
 for n in 2500 5000 10000; do "$bin/diagram_bench" expand "$n"; done
+
+echo
+echo "FLOWCHK and FLOWADD over a generated project (seconds, peak MB)"
+project="$work/project"
+mkdir -p "$project"
+(cd "$project" && "$bin/gen_project" 200000 2000 50000)
+read -r ct cm < <(cd "$project" && "$bin/measure" "$bin/flowchk" "-1*" 2>&1 >/dev/null | tail -1)
+echo "flowchk -1*: $ct s, $cm MB"
+before=$(wc -l <"$project/data.dct")
+read -r at am < <(cd "$project" && "$bin/measure" "$bin/flowadd" 2>&1 >/dev/null | tail -1)
+echo "flowadd: $at s, $am MB, appended $(( $(wc -l <"$project/data.dct") - before )) names"

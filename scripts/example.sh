@@ -17,10 +17,21 @@ mkdir -p "$out"
 cp -r examples/orders "$out/project"
 cd "$out/project"
 
+echo "== FLOWCHK: where the diagrams and the dictionary disagree"
+"$bin/flowchk" >"$out/flowchk-report.txt" 2>"$out/flowchk-diagrams.txt"
+echo "   wrote $out/flowchk-report.txt ($(grep -c $'^\t' "$out/flowchk-report.txt") names listed)"
+
+echo "== FLOWADD: adding the missing names to the dictionary (on the copy)"
+before=$(wc -l <data.dct)
+"$bin/flowadd" >"$out/flowadd.txt" 2>&1
+echo "   appended $(( $(wc -l <data.dct) - before )) entries to $out/project/data.dct"
+
 echo "== BRANNOX: pretty-printing the dictionary"
 "$bin/brannox" -O "$out/pretty.dct" </dev/null
 echo "   wrote $out/pretty.dct ($(wc -l <"$out/pretty.dct") lines)"
 
 echo
 echo "Results are in $out:"
-echo "  pretty.dct    the dictionary, sorted and laid out by BRANNOX"
+echo "  flowchk-report.txt  names the diagrams use but the dictionary lacks, and more"
+echo "  project/data.dct    the dictionary with FLOWADD's TBD entries appended"
+echo "  pretty.dct          that dictionary, sorted and laid out by BRANNOX"

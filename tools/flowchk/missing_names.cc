@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "sa/platform/memory.h"
+#include "sa/platform/arena.h"
 #include "sa/platform/streams.h"
 
 namespace {
@@ -12,6 +12,9 @@ struct missing_name {
   char* name;  // none when the copy failed
 };
 
+// The names live to the end of the run: bulk storage keeps them out of the
+// heap check's walk, which runs after every diagram.
+arena storage;
 missing_name* missing = nullptr;
 bool out_of_memory_reported = false;
 
@@ -25,13 +28,13 @@ void report_out_of_memory() {
 }  // namespace
 
 void record_missing(const char* name) {
-  auto* node = static_cast<missing_name*>(sa_alloc(sizeof(missing_name)));
+  auto* node = static_cast<missing_name*>(storage.allocate(sizeof(missing_name)));
   if (node == nullptr) {
     report_out_of_memory();
     return;
   }
   std::size_t size = std::strlen(name) + 1;
-  node->name = static_cast<char*>(sa_alloc(size));
+  node->name = static_cast<char*>(storage.allocate(size));
   if (node->name) std::memcpy(node->name, name, size);
   else report_out_of_memory();
   node->next = missing;
@@ -45,11 +48,7 @@ void print_missing(FILE* out) {
 }
 
 void forget_missing() {
-  while (missing) {
-    missing_name* next = missing->next;
-    sa_free(missing->name);
-    sa_free(missing);
-    missing = next;
-  }
+  missing = nullptr;
+  storage.release();
   out_of_memory_reported = false;
 }
