@@ -29,6 +29,7 @@ program_run run_program(const std::string& program, const std::vector<std::strin
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   pid_t pid = fork();
   if (pid == 0) {
+    setsid();  // no controlling terminal: the programs must not wait for keys
     dup2(in[0], 0);
     dup2(out[1], 1);
     dup2(err[1], 2);

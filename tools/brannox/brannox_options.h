@@ -21,8 +21,3 @@ brannox_options parse_brannox_switches(int argc, const char* const* argv, format
 
 // The usage text with the names as set so far.
 void print_brannox_usage(const brannox_options& options);
-
-// A decimal number as the switches read it: leading blanks and tabs skipped,
-// an optional sign, digits up to the first other character, no digits give
-// 0; kept as 16 bits.
-std::int16_t switch_number(const char* text);

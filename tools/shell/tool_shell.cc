@@ -17,25 +17,9 @@
 #include "sa/platform/memory_figures.h"
 #include "sa/platform/streams.h"
 #include "sa/text/text_reader.h"
+#include "tools/common/switch_number.h"
 
 shell_settings shell;
-
-namespace {
-
-// A number as the switches read it: blanks and tabs skipped, an optional
-// sign, digits up to the first other character; no digits give 0.
-std::int16_t switch_value(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  bool negative = false;
-  if (*text == '-' || *text == '+') negative = *text++ == '-';
-  std::uint16_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) {
-    value = static_cast<std::uint16_t>(value * 10 + (*text - '0'));
-  }
-  return static_cast<std::int16_t>(negative ? 0 - value : value);
-}
-
-}  // namespace
 
 int parse_switches(int argc, const char* const* argv) {
   int i = 1;
@@ -44,11 +28,11 @@ int parse_switches(int argc, const char* const* argv) {
     switch (arg[1]) {
       case 'd':
       case 'D':
-        debug_level = arg[2] ? switch_value(arg + 2) : 1;
+        debug_level = arg[2] ? switch_number(arg + 2) : 1;
         break;
       case 'v':
       case 'V':
-        shell.verbosity = arg[2] ? switch_value(arg + 2) : 1;
+        shell.verbosity = arg[2] ? switch_number(arg + 2) : 1;
         break;
       case 'i':
       case 'I':

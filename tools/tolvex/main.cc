@@ -1,0 +1,3 @@
+#include "tools/tolvex/tolvex.h"
+
+int main(int argc, char** argv) { return run_tolvex(argc, argv); }
