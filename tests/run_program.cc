@@ -22,9 +22,23 @@ std::string env_or(const char* name, const char* fallback) {
 
 std::string source_dir() { return env_or("SAKIT_SOURCE", SAKIT_DEFAULT_SOURCE); }
 
+std::string bin_dir() { return env_or("SAKIT_BIN", SAKIT_DEFAULT_BIN); }
+
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& directory, const std::string& input) {
-  std::string path = env_or("SAKIT_BIN", SAKIT_DEFAULT_BIN) + "/" + program;
+  return run_command(bin_dir() + "/" + program, args, directory, input);
+}
+
+bool ghostscript_accepts(const std::string& file, std::string* messages) {
+  program_run gs = run_command("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", file}, ".");
+  if (messages) *messages = gs.out + gs.err;
+  return gs.status == 0 && gs.out.find("Error") == std::string::npos &&
+         gs.err.find("Error") == std::string::npos;
+}
+
+program_run run_command(const std::string& path, const std::vector<std::string>& args,
+                        const std::string& directory, const std::string& input,
+                        const std::vector<std::string>& environment) {
   int in[2], out[2], err[2];
   if (pipe(in) || pipe(out) || pipe(err)) return {};
   pid_t pid = fork();
@@ -39,7 +53,8 @@ program_run run_program(const std::string& program, const std::vector<std::strin
     argv.push_back(const_cast<char*>(path.c_str()));
     for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
     argv.push_back(nullptr);
-    execv(path.c_str(), argv.data());
+    for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
+    execvp(path.c_str(), argv.data());
     _exit(127);
   }
   close(in[0]);

@@ -16,6 +16,19 @@ struct program_run {
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
                         const std::string& directory, const std::string& input = "");
 
+// The same for any program, by path or found on the PATH; `environment`
+// entries ("NAME=value") are added to the program's environment.
+program_run run_command(const std::string& path, const std::vector<std::string>& args,
+                        const std::string& directory, const std::string& input = "",
+                        const std::vector<std::string>& environment = {});
+
+// The build's bin directory.
+std::string bin_dir();
+
+// True when Ghostscript interprets the PostScript file without any error;
+// `messages` receives what it printed.
+bool ghostscript_accepts(const std::string& file, std::string* messages = nullptr);
+
 // A fresh, empty temporary directory, removed when the object goes.
 class temp_dir {
  public:

@@ -1,0 +1,258 @@
+// TOLVEX as a user runs it: diagram files in a fresh directory, the document
+// compared byte for byte (the creation date masked), and every document it
+// writes interpreted by Ghostscript, the kit's stand-in for a printer.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <regex>
+#include <string>
+
+#include "tests/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDiagram[] =
+    "T,Orders (new\n"
+    "P1,P,100,100,50\n"
+    "E2,C,500,100,80,40\n"
+    "S3,Orders,800,300,600,30,0\n"
+    "R1,300,500\n"
+    "F4,orders,P1,E2,0,0,0\n"
+    "F5,back,E2,R1,1,0,0\n"
+    "C6,trigger,R1,S3,2,0,0\n"
+    "D1,Note (a),600,700\n";
+
+const char kPrologue[] = "% a test prologue\n";
+
+const char kNotice[] =
+    "% TOLVEX: data flow diagrams in PostScript, from the sakit kit\n"
+    "%                                    sakit structured-analysis kit\n"
+    "%                                    1 Diagram Road, Leveltown\n";
+
+std::string header(const char* box, const char* orientation) {
+  return std::string("%!PS-Adobe-2.0\n%%DocumentFonts: Helvetica\n%%Title: TOLVEX output\n"
+                     "%%Creator: Pellinor Software Group TOLVEX program\n"
+                     "%%CreationDate: DATE\n%%BoundingBox: 0 0 612 ") +
+         box + "\n%%EndComments\n/PORTRAIT 1 def\n/LANDSCAPE 0 def\t % Definitions\n" +
+         "/orientation " + orientation + " def\n" + kNotice + "save\n" + kPrologue;
+}
+
+const char kFrame[] =
+    "% Frame\n0 0 moveto    \t\t\t% Begin UL\n0 -8000 rlineto\t\t\t% Goto LL\n"
+    "11000 0 rlineto\t\t\t% Goto LR\n0 8000  rlineto\t\t\t% Goto UR\n"
+    "closepath stroke \t\t% finish it up\n% End of frame\n\n";
+const char kPageEnd[] = "\ngsave showpage grestore\t\t% Save the CTM\n\n";
+const char kTrailer[] = "\n%%Trailer\n\n% TOLVEX Epilogue\nrestore\n\x04";
+
+std::string captions(const std::string& number, const std::string& title) {
+  return "\n% DFD number: line center is 5500 -8000 myscale sub\n[(" + number +
+         ")] 5500 -8000 myscale sub placetext\n"
+         "\n% Title:      line center is 5500 -8000 2*myscale sub\n[(" + title +
+         ")] 5500 -8000 myscale 2 mul sub placetext\n";
+}
+
+// The page of kDiagram, worked out from the drawing rules by hand.
+const std::string kPage =
+    captions("0", "Orders \\(new") +
+    "\n% Processes:  Make it one line of text for now\n"
+    "%              Number Name Radius Xcenter Ycenter\n"
+    "(.1) [() (P)] 50 100 100 doProcess\n"
+    "% Externals: Name Xcenter Ycenter Xheight Ywidth\n"
+    "[(C)] 500 100 80 40 doExternal\n"
+    "% Stores: Name Xcenter Ycenter Xheight Ywidth DoubleLine?\n"
+    "[(Orders)] 800 300 600 30 1 doFile\n"
+    "\n% Data Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n"
+    "[ \n  [ 149 99 ]\n  [ 420 100 ]\n] 300 100 [(orders)] 1 doFlow\n"
+    "[ \n  [ 500 140 ]\n  [ 300 500 ]\n] 400 300 [(back)] 2 doFlow\n"
+    "\n% Control Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n"
+    "[ \n  [ 300 500 ]\n  [ 800 330 ]\n] 550 400 [(trigger)] 0 doControlFlow\n"
+    "\n% Descriptive Text: (text) xleft yleft \n"
+    "[(Note \\(a\\))] 600 700 doDescription\n";
+
+const char kNoticeOnStderr[] =
+    "TOLVEX: PostScript for data flow diagrams, Version 1.05 Release 1\n"
+    "                                   part of sakit, the structured-analysis kit\n"
+    "                                   diagrams in, one document out\n";
+
+// The document with its creation date replaced by DATE, after checking that
+// the date has the 24-character form.
+std::string masked(const std::string& document) {
+  static const std::regex date("%%CreationDate: [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} "
+                               "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
+  std::smatch m;
+  if (!std::regex_search(document, m, date)) return document;
+  return m.prefix().str() + "%%CreationDate: DATE\n" + m.suffix().str();
+}
+
+class Tolvex : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    write_file(dir_.file("0.DFD"), kDiagram);
+    write_file(dir_.file("mini.ps"), kPrologue);
+  }
+  program_run run(const std::vector<std::string>& args) {
+    return run_program("tolvex", args, dir_.path());
+  }
+  // Checks the document with the kit's real prologue through Ghostscript.
+  void expect_printable(const std::vector<std::string>& args) {
+    program_run r = run(args);
+    write_file(dir_.file("check.ps"), r.out);
+    std::string messages;
+    EXPECT_TRUE(ghostscript_accepts(dir_.file("check.ps"), &messages)) << messages;
+  }
+  temp_dir dir_;
+};
+
+TEST_F(Tolvex, WritesTheDocumentExactly) {
+  program_run r = run({"-imini.ps", "0"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kNoticeOnStderr);
+  EXPECT_EQ(masked(r.out), header("792", "LANDSCAPE") + kFrame + kPage + kPageEnd + kTrailer);
+  expect_printable({"0"});
+}
+
+TEST_F(Tolvex, PortraitAndCopies) {
+  program_run portrait = run({"-r", "-i", "mini.ps", "-c3", "0"});
+  EXPECT_EQ(masked(portrait.out),
+            header("492", "PORTRAIT") + "/#copies 3 def\t\t% Set number of copies per page\n" +
+                kFrame + kPage + kPageEnd +
+                "/#copies 1 def\t\t% Set number of copies per page\n" + kTrailer);
+  program_run twice = run({"-r", "-R", "-c0", "-imini.ps", "0"});
+  EXPECT_EQ(masked(twice.out), header("792", "LANDSCAPE") + kFrame + kPage + kPageEnd + kTrailer);
+  expect_printable({"-r", "-c3", "0"});
+}
+
+TEST_F(Tolvex, UsageTexts) {
+  const std::string usage =
+      "Usage: \n TOLVEX [-cNNN] [-foutput_file] [-h] [-r] [-w] DFD_number[*] ...\n"
+      "-c: Print NNN copies of each DFD\n"
+      "-f: Redirect output to 'output_file' (e.g. 2.PS or COM1)\n"
+      "-h: This help message\n-r: Rotate (Default is Landscape)\n"
+      "-w: Wait between sending pages (Rarely useful)\n"
+      "DFD_numbers are standard VUM format\n\nThis is TOLVEX version: Version 1.05 Release 1\n";
+  const std::string abort = "TOLVEX aborting because of improper usage.\n\n";
+
+  program_run none = run({});
+  EXPECT_EQ(none.status, 1);
+  EXPECT_EQ(none.out, "");
+  EXPECT_EQ(none.err, kNoticeOnStderr + abort + usage);
+
+  program_run help = run({"-h", "0"});
+  EXPECT_EQ(help.status, 1);
+  EXPECT_EQ(help.out, usage);
+  EXPECT_EQ(help.err, kNoticeOnStderr);
+
+  for (const char* bad : {"-D", "-x", "-", "-f", "-i"}) {
+    program_run r = run({bad});
+    EXPECT_EQ(r.status, 1) << bad;
+    EXPECT_EQ(r.err, kNoticeOnStderr + std::string("Illegal switch: |") + bad + "|\n" + abort + usage)
+        << bad;
+    EXPECT_EQ(r.out, "");
+  }
+}
+
+TEST_F(Tolvex, ArgumentsThatFindNothing) {
+  program_run r = run({"0.7", "0", "-r"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, kNoticeOnStderr + std::string("Can't find DFD(s): 0.7! Skipping...\n"
+                                                 "Can't find DFD(s): -r! Skipping...\n"));
+  EXPECT_NE(r.out.find("%!PS-Adobe-2.0"), std::string::npos);
+
+  program_run nothing = run({"0.9*", "x"});
+  EXPECT_EQ(nothing.status, 0);
+  EXPECT_EQ(nothing.out, "");
+
+  write_file(dir_.file("out.ps"), "old contents\n");
+  program_run to_file = run({"-f", "out.ps", "0.9"});
+  EXPECT_EQ(to_file.status, 0);
+  EXPECT_EQ(read_file(dir_.file("out.ps")), "");
+
+  program_run unwritable = run({"-fno/such/dir/out.ps", "0"});
+  EXPECT_EQ(unwritable.status, 255);
+  EXPECT_EQ(unwritable.err, kNoticeOnStderr + std::string("Can't open output file no/such/dir/out.ps!\n"));
+}
+
+TEST_F(Tolvex, DiagramsWithProblemsGetNoPage) {
+  write_file(dir_.file("01.DFD"), "P1,a,1,1,1\nP1,b,1,1,1\n");          // duplicate
+  write_file(dir_.file("02.DFD"), "P1,a,1,1,1\nP1,b,1,1\nT,Skipped\n");  // skipped line only
+  program_run r = run({"-imini.ps", "0*"});
+  EXPECT_EQ(r.status, 0);
+  std::string doc = masked(r.out);
+  std::size_t frames = 0;
+  for (std::size_t at = doc.find("% Frame\n"); at != std::string::npos; at = doc.find("% Frame\n", at + 1)) {
+    ++frames;
+  }
+  EXPECT_EQ(frames, 2u);  // 0 and 0.2
+  EXPECT_NE(doc.find(captions("0.2", "Skipped")), std::string::npos);
+  EXPECT_EQ(doc.find("0.1"), std::string::npos);
+  expect_printable({"0*"});
+}
+
+TEST_F(Tolvex, WaitsBetweenDiagramsOfOneListOnly) {
+  write_file(dir_.file("01.DFD"), "P1,a,100,100,50\n");
+  write_file(dir_.file("02.DFD"), "P1,b,100,100,50\n");
+  const std::string prompt = "Between diagrams: Strike any key to continue...Continuing.\n";
+  program_run star = run({"-w", "-imini.ps", "0*"});
+  EXPECT_EQ(star.err, kNoticeOnStderr + prompt + prompt);
+  program_run separate = run({"-w", "-imini.ps", "0", "0.1"});
+  EXPECT_EQ(separate.err, kNoticeOnStderr);
+}
+
+TEST_F(Tolvex, DebugReportsMemoryBetweenTheDocumentLines) {
+  program_run r = run({"-d", "-imini.ps", "0"});
+  std::regex report("Memory available: [0-9]+\n");
+  auto begin = std::sregex_iterator(r.out.begin(), r.out.end(), report);
+  EXPECT_EQ(std::distance(begin, std::sregex_iterator()), 2);
+  EXPECT_LT(r.out.find("Memory available"), r.out.find("% Frame"));
+}
+
+TEST_F(Tolvex, FindsItsPrologue) {
+  // Neither here nor in ZEL nor beside the program: nothing is written.
+  program_run missing = run({"-i", "nowhere.ps", "0"});
+  EXPECT_EQ(missing.status, 1);
+  EXPECT_EQ(missing.out, "");
+  EXPECT_EQ(missing.err, kNoticeOnStderr + std::string("Can't open prologue file nowhere.ps!  Aborting.\n"));
+
+  // In the directory named by ZEL.
+  fs::create_directory(dir_.file("zel"));
+  write_file(dir_.file("zel/other.ps"), "% from ZEL\n");
+  program_run zel = run_command(bin_dir() + "/tolvex", {"-i", "other.ps", "0"}, dir_.path(), "",
+                                {"ZEL=" + dir_.file("zel") + "/"});
+  EXPECT_NE(zel.out.find("save\n% from ZEL\n% Frame"), std::string::npos);
+  // The current directory comes first.
+  write_file(dir_.file("other.ps"), "% from here\n");
+  program_run here = run_command(bin_dir() + "/tolvex", {"-i", "other.ps", "0"}, dir_.path(), "",
+                                 {"ZEL=" + dir_.file("zel")});
+  EXPECT_NE(here.out.find("save\n% from here\n% Frame"), std::string::npos);
+
+  // An installed tree: bin/tolvex finds share/sakit/tolvex.ps wherever it is.
+  fs::create_directories(dir_.file("kit/bin"));
+  fs::create_directories(dir_.file("kit/share/sakit"));
+  fs::copy_file(bin_dir() + "/tolvex", dir_.file("kit/bin/tolvex"));
+  fs::copy_file(source_dir() + "/tools/tolvex/tolvex.ps", dir_.file("kit/share/sakit/tolvex.ps"));
+  program_run installed = run_command(dir_.file("kit/bin/tolvex"), {"0"}, dir_.path());
+  EXPECT_EQ(installed.status, 0);
+  EXPECT_NE(installed.out.find("/doProcess"), std::string::npos);
+}
+
+TEST_F(Tolvex, TitlesCannotBreakOrInjectIntoTheDocument) {
+  write_file(dir_.file("0.DFD"), "T,x) show (injected\\\nP1,(a)\\b,1000,1000,400\n");
+  program_run r = run({"0"});
+  EXPECT_NE(r.out.find("[(x\\) show \\(injected\\\\)] 5500"), std::string::npos);
+  expect_printable({"0"});
+  write_file(dir_.file("0.DFD"), "");
+  expect_printable({"0"});  // an empty diagram is a page too
+}
+
+TEST_F(Tolvex, TheExampleProjectPrintsInBothOrientations) {
+  for (const auto& entry : fs::directory_iterator(source_dir() + "/examples/orders")) {
+    fs::copy_file(entry.path(), dir_.file(entry.path().filename().string()),
+                  fs::copy_options::overwrite_existing);
+  }
+  expect_printable({"-1*"});
+  expect_printable({"-r", "-c2", "-1*"});
+}
+
+}  // namespace
