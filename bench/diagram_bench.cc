@@ -2,6 +2,7 @@
 //
 //   diagram_bench read OBJECTS_PER_KIND DIAGRAMS   time per diagram read
 //   diagram_bench expand FILES                     time to expand "0*"
+//   diagram_bench files FILES OBJECTS_PER_KIND     writes that many diagrams here
 #include <unistd.h>
 
 #include <chrono>
@@ -43,14 +44,11 @@ int bench_read(int per_kind, int diagrams) {
   return 0;
 }
 
-int bench_expand(int files) {
-  namespace fs = std::filesystem;
-  fs::path dir = fs::temp_directory_path() / ("diagram_bench_" + std::to_string(getpid()));
-  fs::create_directories(dir);
-  fs::path old = fs::current_path();
-  fs::current_path(dir);
-  // Diagrams 0, 0.x, 0.x.y, ... until `files` names exist.
-  int made = 0;
+// Diagram files 0, 0.x, 0.x.y, ... in the current directory until `files`
+// of them exist, each holding `text`.
+void write_diagram_files(int files, const std::string& text) {
+  std::ofstream("0.DFD") << text;
+  int made = 1;
   for (int a = 0; a < 51 && made < files; ++a) {
     for (int b = -1; b < 51 && made < files; ++b) {
       for (int c = -1; c < 51 && made < files; ++c) {
@@ -58,12 +56,20 @@ int bench_expand(int files) {
         std::string number = "0." + std::to_string(a);
         if (b >= 0) number += "." + std::to_string(b);
         if (c >= 0) number += "." + std::to_string(c);
-        std::ofstream(dfd_file_name(number.c_str())) << "T,x\n";
+        std::ofstream(dfd_file_name(number.c_str())) << text;
         ++made;
       }
     }
   }
-  std::ofstream("0.DFD") << "T,x\n";
+}
+
+int bench_expand(int files) {
+  namespace fs = std::filesystem;
+  fs::path dir = fs::temp_directory_path() / ("diagram_bench_" + std::to_string(getpid()));
+  fs::create_directories(dir);
+  fs::path old = fs::current_path();
+  fs::current_path(dir);
+  write_diagram_files(files, "T,x\n");
   auto start = clock_type::now();
   char* list = expand_dfd_number("0", true);
   double s = since(start);
@@ -81,6 +87,12 @@ int bench_expand(int files) {
 int main(int argc, char** argv) {
   if (argc == 4 && std::string(argv[1]) == "read") return bench_read(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc == 3 && std::string(argv[1]) == "expand") return bench_expand(std::atoi(argv[2]));
-  std::fprintf(stderr, "usage: diagram_bench read OBJECTS_PER_KIND DIAGRAMS | expand FILES\n");
+  if (argc == 4 && std::string(argv[1]) == "files") {
+    write_diagram_files(std::atoi(argv[2]), generate_diagram(std::atoi(argv[3]), 3));
+    return 0;
+  }
+  std::fprintf(stderr,
+               "usage: diagram_bench read OBJECTS_PER_KIND DIAGRAMS | expand FILES | "
+               "files FILES OBJECTS_PER_KIND\n");
   return 2;
 }

@@ -34,3 +34,14 @@ echo "flowchk -1*: $ct s, $cm MB"
 before=$(wc -l <"$project/data.dct")
 read -r at am < <(cd "$project" && "$bin/measure" "$bin/flowadd" 2>&1 >/dev/null | tail -1)
 echo "flowadd: $at s, $am MB, appended $(( $(wc -l <"$project/data.dct") - before )) names"
+
+echo
+echo "TOLVEX: diagrams of about 100 objects into one document (seconds, peak MB)"
+for n in 1250 2500 5000; do
+  pages="$work/pages$n"
+  mkdir -p "$pages"
+  (cd "$pages" && "$bin/diagram_bench" files "$n" 13)
+  read -r tt tm < <(cd "$pages" && "$bin/measure" "$bin/tolvex" "-1*" 2>&1 >/dev/null | tail -1)
+  echo "tolvex -1* over $n diagrams: $tt s, $tm MB"
+  rm -rf "$pages"
+done

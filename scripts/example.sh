@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 root=$(pwd)
 
-bash scripts/install-deps.sh build
+bash scripts/install-deps.sh example
 echo "== building the kit (build/release)"
 cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null
 cmake --build build/release
@@ -30,8 +30,22 @@ echo "== BRANNOX: pretty-printing the dictionary"
 "$bin/brannox" -O "$out/pretty.dct" </dev/null
 echo "   wrote $out/pretty.dct ($(wc -l <"$out/pretty.dct") lines)"
 
+echo "== TOLVEX: rendering every diagram into one PostScript document"
+"$bin/tolvex" -f "$out/orders.ps" "-1*" 2>"$out/tolvex.txt"
+echo "   wrote $out/orders.ps ($(grep -c '^% Frame' "$out/orders.ps") pages)"
+
+echo "== Ghostscript: PDF and PNG pages"
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile="$out/orders.pdf" "$out/orders.ps"
+# The pages are landscape: turned upright for viewing.
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$out/orders-page-%d.png" \
+  -c "<</Orientation 3>> setpagedevice" -f "$out/orders.ps"
+echo "   wrote $out/orders.pdf and $(ls "$out"/orders-page-*.png | wc -l) PNG pages"
+
 echo
 echo "Results are in $out:"
 echo "  flowchk-report.txt  names the diagrams use but the dictionary lacks, and more"
 echo "  project/data.dct    the dictionary with FLOWADD's TBD entries appended"
 echo "  pretty.dct          that dictionary, sorted and laid out by BRANNOX"
+echo "  orders.ps           the diagrams as one PostScript document (TOLVEX)"
+echo "  orders.pdf          the same as PDF"
+echo "  orders-page-N.png   one picture per diagram"

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs the Debian packages a step of the kit needs: "build" (the tools),
-# "test" (tests, sanitizers, fuzzers and the real peers the tests talk to).
+# "example" (the tools and Ghostscript, which turns their PostScript into PDF
+# and PNG), "test" (tests, sanitizers, fuzzers and the real peers the tests
+# talk to).
 # As root it installs them with apt-get; otherwise it prints the exact
 # command to run and stops.
 set -euo pipefail
@@ -10,8 +12,9 @@ test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-d
 
 case "${1:-build}" in
   build) wanted=("${build_packages[@]}") ;;
+  example) wanted=("${build_packages[@]}" ghostscript) ;;
   test) wanted=("${build_packages[@]}" "${test_packages[@]}") ;;
-  *) echo "usage: $0 [build|test]" >&2; exit 2 ;;
+  *) echo "usage: $0 [build|example|test]" >&2; exit 2 ;;
 esac
 
 missing=()
