@@ -1,0 +1,3 @@
+#include "tools/fennik/fennik.h"
+
+int main(int argc, char** argv) { return run_fennik(argc, argv); }
