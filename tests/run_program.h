@@ -22,6 +22,24 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
                         const std::string& directory, const std::string& input = "",
                         const std::vector<std::string>& environment = {});
 
+// A program started in the background, for tests that talk to it while it
+// runs (over a pseudo-terminal, say). Its output is collected by finish().
+class spawned_program {
+ public:
+  spawned_program(const std::string& path, const std::vector<std::string>& args,
+                  const std::string& directory, const std::vector<std::string>& environment = {});
+  ~spawned_program();
+  void signal(int sig);
+  // Waits up to `seconds` for the program to end (then kills it) and returns
+  // what it wrote and its exit status.
+  program_run finish(int seconds = 20);
+
+ private:
+  int pid_ = -1;
+  int out_ = -1;
+  int err_ = -1;
+};
+
 // The build's bin directory.
 std::string bin_dir();
 

@@ -43,8 +43,6 @@ host_line::host_line(const std::string& device) : device_(device) {
     return;
   }
   ioctl(fd_, TIOCEXCL);
-  int flags = fcntl(fd_, F_GETFL);
-  fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cflag |= CREAD | CLOCAL;
@@ -92,15 +90,20 @@ void host_line::configure(unsigned divisor, std::uint8_t line_control, std::uint
   }
 }
 
-bool host_line::send(std::uint8_t byte) {
-  if (fd_ < 0 || !failure().empty()) return false;
-  for (;;) {
-    ssize_t n = write(fd_, &byte, 1);
-    if (n == 1) return true;
-    if (n < 0 && errno == EINTR) continue;
-    fail(n < 0 ? std::strerror(errno) : "the line took nothing");
-    return false;
+int host_line::send(std::uint8_t byte) {
+  if (fd_ < 0 || !failure().empty()) return -1;
+  pollfd p{fd_, POLLOUT, 0};
+  int r = poll(&p, 1, 2);
+  if (r == 0 || (r < 0 && errno == EINTR)) return 0;
+  if (r < 0 || (p.revents & (POLLERR | POLLNVAL)) || ((p.revents & POLLHUP) && !(p.revents & POLLOUT))) {
+    fail(r < 0 ? std::strerror(errno) : "hang-up");
+    return -1;
   }
+  ssize_t n = write(fd_, &byte, 1);
+  if (n == 1) return 1;
+  if (n < 0 && (errno == EINTR || errno == EAGAIN)) return 0;
+  fail(n < 0 ? std::strerror(errno) : "the line took nothing");
+  return -1;
 }
 
 int host_line::receive(int timeout_ms) {

@@ -7,11 +7,11 @@ void memory_line::configure(unsigned divisor, std::uint8_t, std::uint8_t) {
   divisor_ = divisor;
 }
 
-bool memory_line::send(std::uint8_t byte) {
+int memory_line::send(std::uint8_t byte) {
   std::unique_lock<std::mutex> lock(mutex_);
-  changed_.wait(lock, [this] { return !held_; });
+  if (!changed_.wait_for(lock, std::chrono::milliseconds(2), [this] { return !held_; })) return 0;
   sent_ += static_cast<char>(byte);
-  return true;
+  return 1;
 }
 
 int memory_line::receive(int timeout_ms) {

@@ -12,7 +12,7 @@
 class memory_line : public serial_line {
  public:
   void configure(unsigned divisor, std::uint8_t line_control, std::uint8_t modem_control) override;
-  bool send(std::uint8_t byte) override;
+  int send(std::uint8_t byte) override;
   int receive(int timeout_ms) override;
   std::string failure() const override { return ""; }
 

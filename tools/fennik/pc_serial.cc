@@ -142,7 +142,8 @@ void pc_serial_model::service() {
         std::uint8_t byte = thr_;
         thr_full_ = false;
         lock.unlock();
-        line_->send(byte);
+        for (int tries = 0; tries < 500 && line_->send(byte) == 0; ++tries) {
+        }
       }
       return;
     }
@@ -159,33 +160,34 @@ void pc_serial_model::service() {
       lock.lock();
       continue;
     }
-    if (thr_full_) {
-      std::uint8_t byte = thr_;
-      lock.unlock();
-      bool sent = line_->send(byte);
-      lock.lock();
-      if (!sent) {
-        changed_.wait_for(lock, std::chrono::milliseconds(20));
-        continue;
-      }
-      thr_full_ = false;
-      thre_pending_ = true;
-      update_interrupt();
-      continue;
-    }
+    // The receiver and the transmitter work side by side, as in the UART.
+    bool progressed = false;
     if (!data_ready_) {
       lock.unlock();
-      int byte = line_->receive(2);
+      int byte = line_->receive(thr_full_ ? 0 : 2);
       lock.lock();
       if (byte >= 0) {
         rbr_ = static_cast<std::uint8_t>(byte);
         data_ready_ = true;
         update_interrupt();
-      } else if (byte == -2) {
+        progressed = true;
+      }
+    }
+    if (thr_full_) {
+      std::uint8_t byte = thr_;
+      lock.unlock();
+      int sent = line_->send(byte);
+      lock.lock();
+      if (sent == 1) {
+        thr_full_ = false;
+        thre_pending_ = true;
+        update_interrupt();
+        progressed = true;
+      } else if (sent < 0) {
         changed_.wait_for(lock, std::chrono::milliseconds(20));
       }
-      continue;
     }
+    if (progressed) continue;
     changed_.wait_for(lock, std::chrono::milliseconds(2));
   }
 }

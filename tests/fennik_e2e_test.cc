@@ -1,0 +1,195 @@
+// FENNIK as a user runs it, over a real pseudo-terminal: the test holds the
+// other side and plays the printer, reading the job and answering as a
+// PostScript printer does.
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <string>
+#include <thread>
+
+#include "tests/run_program.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+
+// The printer's side of a pseudo-terminal pair.
+class printer_line {
+ public:
+  printer_line() {
+    master_ = posix_openpt(O_RDWR | O_NOCTTY);
+    fcntl(master_, F_SETFD, FD_CLOEXEC);  // FENNIK must not hold the printer's side
+    grantpt(master_);
+    unlockpt(master_);
+    device_ = ptsname(master_);
+  }
+  ~printer_line() { hang_up(); }
+  const std::string& device() const { return device_; }
+
+  // Reads what arrives until `done` says the job is complete, or nothing
+  // came for `quiet` (then returns what there is).
+  template <typename F>
+  std::string read_until(F done, std::chrono::milliseconds quiet = 3000ms) {
+    std::string got;
+    auto last = std::chrono::steady_clock::now();
+    while (!done(got) && std::chrono::steady_clock::now() - last < quiet) {
+      pollfd p{master_, POLLIN, 0};
+      if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
+        char buf[4096];
+        ssize_t n = read(master_, buf, sizeof buf);
+        if (n > 0) {
+          got.append(buf, static_cast<std::size_t>(n));
+          last = std::chrono::steady_clock::now();
+        }
+      }
+    }
+    return got;
+  }
+  std::string read_job() {
+    return read_until([](const std::string& s) { return s.find('\x04') != std::string::npos; });
+  }
+  void reply(const std::string& bytes) {
+    if (write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "reply failed";
+  }
+  void hang_up() {
+    if (master_ >= 0) close(master_);
+    master_ = -1;
+  }
+
+ private:
+  int master_ = -1;
+  std::string device_;
+};
+
+class Fennik : public ::testing::Test {
+ protected:
+  spawned_program* start(const std::vector<std::string>& args) {
+    program_ = std::make_unique<spawned_program>(bin_dir() + "/fennik", args, dir_.path(),
+                                                 std::vector<std::string>{"FENNIK_COM2=" + printer_.device()});
+    return program_.get();
+  }
+  temp_dir dir_;
+  printer_line printer_;
+  std::unique_ptr<spawned_program> program_;
+};
+
+TEST_F(Fennik, SendsTheFilesAsOneJobEndedByOneCtrlD) {
+  write_file(dir_.file("a.ps"), "%!PS\r\n/a 1 def\r\n\x1a" "after the end\r\n");
+  write_file(dir_.file("c.ps"), "/c 3 def\nshowpage\n");
+  start({"a.ps", "missing.ps", "c.ps"});
+  std::string job = printer_.read_job();
+  program_run r = program_->finish();
+  EXPECT_EQ(job, std::string("%!PS\n/a 1 def\n/c 3 def\nshowpage\n\x04"));
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting a.ps...Printing c.ps......Done\n");
+  EXPECT_EQ(r.err, "Can't open missing.ps.  Skipping\n");
+}
+
+TEST_F(Fennik, ConvertsLineFeedsAndLeavesOutTheEndOfJobOnRequest) {
+  write_file(dir_.file("a.ps"), "%!PS\n1 2 add\n");
+  start({"-n", "-d", "-b", "19200", "-HHW", "-i", "a.ps"});
+  std::string job = printer_.read_until([](const std::string& s) { return s.size() >= 13; });
+  program_run r = program_->finish();
+  EXPECT_EQ(job, "%!PS\r1 2 add\r");
+  EXPECT_EQ(r.status, 0);
+}
+
+TEST_F(Fennik, ShowsThePrinterRepliesAndPausesOnXoff) {
+  std::string big;
+  while (big.size() < 400000) big += "% padding line to keep the line busy for a while\n";
+  write_file(dir_.file("big.ps"), big);
+  start({"big.ps"});
+  std::string first = printer_.read_until([](const std::string& s) { return s.size() > 2000; });
+  printer_.reply("%%[ status: busy ]%%\r\n");
+  printer_.reply("\x13");  // XOFF: FENNIK stops queueing
+  std::string before_pause = printer_.read_until([](const std::string&) { return false; }, 400ms);
+  std::string during_pause = printer_.read_until([](const std::string&) { return false; }, 300ms);
+  EXPECT_EQ(during_pause, "");  // nothing more while paused
+  printer_.reply("\x11");  // XON
+  std::string rest = printer_.read_job();
+  program_run r = program_->finish();
+  EXPECT_EQ(first + before_pause + rest, big + "\x04");
+  EXPECT_EQ(r.status, 0);
+  // Without a terminal the replies go to standard error: CR shows as a line
+  // end, XOFF as "z".
+  EXPECT_NE(r.err.find("%%[ status: busy ]%%\r\n\nz"), std::string::npos) << testing::PrintToString(r.err);
+}
+
+TEST_F(Fennik, GhostscriptAsThePrinter) {
+  write_file(dir_.file("job.ps"), "%!PS\n(hello from the printer) print flush\n");
+  start({"-w", "job.ps"});
+  std::string job = printer_.read_job();
+  ASSERT_EQ(job.back(), '\x04');
+  write_file(dir_.file("received.ps"), job.substr(0, job.size() - 1));
+  program_run gs = run_command("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                                      "received.ps"}, dir_.path());
+  EXPECT_EQ(gs.status, 0);
+  printer_.reply(gs.out + "\r\n");
+  std::this_thread::sleep_for(300ms);
+  program_->signal(SIGTERM);  // -w waits for a key; there is no terminal
+  program_run r = program_->finish();
+  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
+  EXPECT_NE(r.err.find("hello from the printer"), std::string::npos) << r.err;
+}
+
+TEST_F(Fennik, ALostLineEndsTheRun) {
+  std::string big;
+  while (big.size() < 200000) big += "% padding line to keep the line busy for a while\n";
+  write_file(dir_.file("big.ps"), big);
+  start({"big.ps"});
+  printer_.read_until([](const std::string& s) { return s.size() > 1000; });
+  printer_.hang_up();  // the adapter is unplugged
+  program_run r = program_->finish();
+  EXPECT_EQ(r.status, 1) << r.err;
+  EXPECT_NE(r.err.find("FENNIK: the line to " + printer_.device() + " failed: "), std::string::npos)
+      << r.err;
+}
+
+TEST(FennikCommandLine, SwitchErrorsUsageAndDevices) {
+  temp_dir dir;
+  const std::string usage =
+      "Usage: FENNIK [-p 1|2|3|4] [-b 1200|2400|4800|9600|19200] [-h HW|SW] [-w] [-d] \n"
+      "\t-p\tselect COM port to print from (1,2,3 or 4)\n\t-b\tselect speed of COM port\n"
+      "\t-h\tselect hardware (HW) or software (SW) handshaking\n"
+      "\t-w\twait after printing for any error messages\n"
+      "\t-d\tsuppress addition of ^D at end of job\n"
+      "Defaults: COM2, 9600 (8-n-1), SW, don't wait, ^D\nFENNIK: Version 1.0 4/91\n";
+  const struct {
+    std::vector<std::string> args;
+    int status;
+    std::string out, err;
+  } cases[] = {
+      {{"-b1200", "x"}, 1, "", "Unsupported baud rate requested: -b1200.  Exiting.\n"},
+      {{"-b", "1200", "x"}, 1, "", "Unsupported baud rate requested: 1200.  Exiting.\n"},
+      {{"-p5", "x"}, 1, "", "Illegal port specified: -p5.  Exiting\n"},
+      {{"-p", "5", "x"}, 1, "", "Illegal port specified: 5.  Exiting\n"},
+      {{"-p"}, 1, "", "Illegal port specified: -p.  Exiting\n"},
+      {{"-hX", "x"}, 1, "", "Unknown handshake requested: -hX.  Exiting\n"},
+      {{"-?"}, 1, usage, ""},
+      {{}, 1, usage, ""},
+      {{"-x", "-v"}, 1, "FENNIK: Version 1.0 4/91\n" + usage, "Illegal switch |-x| ignored\n"},
+  };
+  for (const auto& c : cases) {
+    program_run r = run_program("fennik", c.args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.args.size();
+    EXPECT_EQ(r.out, c.out);
+    EXPECT_EQ(r.err, c.err);
+  }
+  write_file(dir.file("a.ps"), "%!PS\n");
+  for (const char* device : {"/no/such/device", "/dev/null"}) {
+    program_run r = run_command(bin_dir() + "/fennik", {"-p3", "a.ps"}, dir.path(), "",
+                                {std::string("FENNIK_COM3=") + device});
+    EXPECT_EQ(r.status, 1) << device;
+    EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nError initalizing COM Port.\n");
+    EXPECT_EQ(r.err.rfind(std::string("FENNIK: cannot use ") + device + ": ", 0), 0u) << r.err;
+  }
+}
+
+}  // namespace
