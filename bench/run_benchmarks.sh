@@ -45,3 +45,7 @@ for n in 1250 2500 5000; do
   echo "tolvex -1* over $n diagrams: $tt s, $tm MB"
   rm -rf "$pages"
 done
+
+echo
+echo "FENNIK over a pseudo-terminal"
+"$bin/fennik_bench" "$bin/fennik"

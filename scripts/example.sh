@@ -6,10 +6,10 @@ cd "$(dirname "$0")/.."
 root=$(pwd)
 
 bash scripts/install-deps.sh example
-echo "== building the kit (build/release)"
-cmake -S . -B build/release -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null
-cmake --build build/release
-bin=$root/build/release/bin
+echo "== building the kit (build/example)"
+cmake -S . -B build/example -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null
+cmake --build build/example
+bin=$root/build/example/bin
 
 out=$root/out/example
 rm -rf "$out"
