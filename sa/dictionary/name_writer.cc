@@ -1,15 +1,5 @@
 #include "sa/dictionary/name_writer.h"
 
-bool in_escape_set(unsigned char c) {
-  switch (c) {
-    case '(': case ')': case '*': case '+': case '.': case '=':
-    case '[': case '\\': case ']': case '{': case '|': case '}': case 0x7F:
-      return true;
-    default:
-      return false;
-  }
-}
-
 std::string escaped_name(const char* name) {
   std::string out;
   for (std::size_t i = 0; name[i]; ++i) {

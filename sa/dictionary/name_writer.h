@@ -4,10 +4,22 @@
 #pragma once
 
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
+namespace name_writer_detail {
+struct escape_table {
+  bool escaped[256] = {};
+  constexpr escape_table() {
+    for (unsigned char c : {'(', ')', '*', '+', '.', '=', '[', '\\', ']', '{', '|', '}'}) escaped[c] = true;
+    escaped[0x7F] = true;
+  }
+};
+inline constexpr escape_table kEscapes;
+}  // namespace name_writer_detail
+
 // "(" ")" "*" "+" "." "=" "[" "\" "]" "{" "|" "}" and DEL.
-bool in_escape_set(unsigned char c);
+inline bool in_escape_set(unsigned char c) { return name_writer_detail::kEscapes.escaped[c]; }
 
 // True when the character at `index` of `name` is written after a backslash.
 inline bool needs_backslash(const char* name, std::size_t index) {
