@@ -20,6 +20,10 @@ void copy_got(char (&to)[8], const char* from) {
 token_lookahead::token_lookahead(text_reader& in, bool fold_case)
     : lex_(in), fold_case_(fold_case) {
   for (batch& b : batches_) free_.push_back(&b);
+  constexpr std::size_t kWorthAThread = 1 << 20;
+  std::size_t size = in.size_hint();
+  if (size != 0 && size < kWorthAThread) return;
+  batch_size_ = kBatch;
   try {
     thread_ = std::thread(&token_lookahead::scanner, this);
   } catch (const std::system_error&) {
@@ -37,8 +41,9 @@ token_lookahead::~token_lookahead() {
 }
 
 void token_lookahead::scan_batch(batch& b) {
+  if (b.tokens.size() < batch_size_) b.tokens.resize(batch_size_);
   b.count = 0;
-  while (b.count < kBatch && !scanner_done_) {
+  while (b.count < batch_size_ && !scanner_done_) {
     lookahead_token& t = b.tokens[b.count++];
     t.type = lex_.next();
     t.line = lex_.line();

@@ -33,7 +33,8 @@ struct lookahead_token {
 class token_lookahead {
  public:
   // Reads `in` to its end (or until destroyed); hashes names for a store
-  // with exact or case-folded names.
+  // with exact or case-folded names. Small texts are scanned on the
+  // caller's thread: a thread would cost more than it saves.
   token_lookahead(text_reader& in, bool fold_case);
   ~token_lookahead();
   token_lookahead(const token_lookahead&) = delete;
@@ -45,11 +46,12 @@ class token_lookahead {
 
  private:
   static constexpr std::size_t kWindow = 16;
-  static constexpr std::size_t kBatch = 2048;
+  static constexpr std::size_t kBatch = 2048;        // with a scanner thread
+  static constexpr std::size_t kSmallBatch = 64;     // without one
   static constexpr std::size_t kBatches = 4;
 
   struct batch {
-    std::vector<lookahead_token> tokens = std::vector<lookahead_token>(kBatch);
+    std::vector<lookahead_token> tokens;  // sized when first scanned into
     std::size_t count = 0;
   };
 
@@ -62,6 +64,7 @@ class token_lookahead {
 
   dict_lexer lex_;
   bool fold_case_;
+  std::size_t batch_size_ = kSmallBatch;
   bool scanner_done_ = false;  // scanner side: end of input reached
 
   std::array<lookahead_token, kWindow> window_;

@@ -1,5 +1,14 @@
 #include "sa/text/text_reader.h"
 
+#include <sys/stat.h>
+
+std::size_t text_reader::size_hint() const {
+  if (file_ == nullptr) return text_size_;
+  struct stat st;
+  if (fstat(fileno(file_), &st) != 0 || !S_ISREG(st.st_mode)) return 0;
+  return static_cast<std::size_t>(st.st_size);
+}
+
 bool text_reader::refill() {
   if (file_ == nullptr) return false;
   std::size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);

@@ -13,9 +13,13 @@ class text_reader {
  public:
   explicit text_reader(FILE* file) : file_(file) {}
   explicit text_reader(std::string_view text)
-      : next_(text.data()), end_(text.data() + text.size()) {}
+      : next_(text.data()), end_(text.data() + text.size()), text_size_(text.size()) {}
   text_reader(const text_reader&) = delete;
   text_reader& operator=(const text_reader&) = delete;
+
+  // How many bytes the text holds, as far as can be told before reading it
+  // (a file's size on disk); 0 when unknown.
+  std::size_t size_hint() const;
 
   // The next character as 0..255, or -1 at the end of the text.
   int get() {
@@ -43,5 +47,6 @@ class text_reader {
   FILE* file_ = nullptr;
   const char* next_ = nullptr;
   const char* end_ = nullptr;
+  std::size_t text_size_ = 0;
   char buffer_[1 << 16];
 };
