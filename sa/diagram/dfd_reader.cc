@@ -70,7 +70,7 @@ class dfd_parser {
   void read_description_line();
   void read_title_line();
   void read_flow_line(char letter);
-  bool read_route_list(dfd_object* flow, route_builder& routes);
+  bool read_route_list(route_builder& routes);
   bool end_object_line();
 
   dfd_lexer lex_;
@@ -327,7 +327,7 @@ void dfd_parser::read_flow_line(char letter) {
   want("Comma");
   if (token_ == dfd_token::comma) {
     had_routes = true;
-    if (!read_route_list(flow, routes)) {
+    if (!read_route_list(routes)) {
       sa_free(flow);
       routes.discard();
       return;
@@ -355,8 +355,7 @@ void dfd_parser::read_flow_line(char letter) {
 
 // The current token is the comma after name offset y. Reads the references
 // and stops at the first token after them that is not a comma.
-bool dfd_parser::read_route_list(dfd_object* flow, route_builder& routes) {
-  (void)flow;
+bool dfd_parser::read_route_list(route_builder& routes) {
   while (token_ == dfd_token::comma) {
     if (want("Route type token") != dfd_token::type_letter || lex_.letter() != 'R') {
       return syntax_error();
