@@ -8,7 +8,7 @@
 set -euo pipefail
 
 build_packages=(cmake ninja-build g++ make)
-test_packages=(libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev ghostscript
+test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev ghostscript
   g++-mingw-w64-x86-64 wine wine64 xvfb xauth groff-base dpkg-dev)
 
 case "${1:-build}" in
