@@ -7,6 +7,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -57,6 +58,12 @@ class printer_line {
   void reply(const std::string& bytes) {
     if (write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "reply failed";
   }
+  // The terminal's local modes (echo, canonical input), as the program left them.
+  tcflag_t local_modes() {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t.c_lflag & (ECHO | ICANON);
+  }
   void hang_up() {
     if (master_ >= 0) close(master_);
     master_ = -1;
@@ -69,13 +76,18 @@ class printer_line {
 
 class Fennik : public ::testing::Test {
  protected:
-  spawned_program* start(const std::vector<std::string>& args) {
-    program_ = std::make_unique<spawned_program>(bin_dir() + "/fennik", args, dir_.path(),
-                                                 std::vector<std::string>{"FENNIK_COM2=" + printer_.device()});
+  // With `at_terminal`, FENNIK runs at a terminal the test types into
+  // (keyboard_) and whose screen it reads.
+  spawned_program* start(const std::vector<std::string>& args, bool at_terminal = false) {
+    program_ = std::make_unique<spawned_program>(
+        bin_dir() + "/fennik", args, dir_.path(),
+        std::vector<std::string>{"FENNIK_COM2=" + printer_.device()},
+        at_terminal ? keyboard_.device() : "");
     return program_.get();
   }
   temp_dir dir_;
   printer_line printer_;
+  printer_line keyboard_;  // the user's terminal: the same kind of pair
   std::unique_ptr<spawned_program> program_;
 };
 
@@ -150,6 +162,55 @@ TEST_F(Fennik, ALostLineEndsTheRun) {
   EXPECT_EQ(r.status, 1) << r.err;
   EXPECT_NE(r.err.find("FENNIK: the line to " + printer_.device() + " failed: "), std::string::npos)
       << r.err;
+}
+
+TEST_F(Fennik, KeysAtTheTerminal) {
+  std::string big;
+  while (big.size() < 300000) big += "0 0 moveto 100 100 lineto stroke % one line of the job\n";
+  write_file(dir_.file("big.ps"), big);
+  tcflag_t modes = keyboard_.local_modes();
+  start({"big.ps"}, true);
+  std::string first = printer_.read_until([](const std::string& s) { return s.size() > 10000; });
+  EXPECT_EQ(keyboard_.local_modes(), 0u);  // raw, without echo, while it runs
+  keyboard_.reply("\x14");  // Ctrl-T: a status request, sent after the next line end
+  std::string rest = printer_.read_until([](const std::string& s) { return s.find('\x14') != std::string::npos; });
+  std::string got = first + rest;
+  std::size_t request = got.find('\x14');
+  ASSERT_NE(request, std::string::npos);
+  EXPECT_EQ(got[request - 1], '\n');
+  EXPECT_EQ(got.substr(0, request), big.substr(0, request));
+  keyboard_.reply("\x1b");  // ESC: quit at once
+  program_run r = program_->finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out.find("...Done"), std::string::npos);  // no end of the job
+  EXPECT_EQ(keyboard_.local_modes(), modes);            // the terminal as it was
+}
+
+TEST_F(Fennik, ASignalPutsTheTerminalBack) {
+  write_file(dir_.file("job.ps"), "%!PS\n");
+  tcflag_t modes = keyboard_.local_modes();
+  start({"-w", "job.ps"}, true);
+  printer_.read_job();
+  program_->signal(SIGHUP);
+  program_run r = program_->finish();
+  EXPECT_EQ(r.status, 128 + SIGHUP);
+  EXPECT_EQ(keyboard_.local_modes(), modes);
+}
+
+TEST_F(Fennik, WaitsForAKeyAfterTheJob) {
+  write_file(dir_.file("job.ps"), "%!PS\nshowpage\n");
+  start({"-w", "job.ps"}, true);
+  EXPECT_EQ(printer_.read_job(), "%!PS\nshowpage\n\x04");
+  printer_.reply("%%[ status: idle ]%%\r\n");
+  std::string screen = keyboard_.read_until(
+      [](const std::string& s) { return s.find("idle ]%%") != std::string::npos; });
+  EXPECT_NE(screen.find("%%[ status: idle ]%%"), std::string::npos) << screen;
+  keyboard_.reply("\x14");  // Ctrl-T while waiting goes out at once
+  EXPECT_EQ(printer_.read_until([](const std::string& s) { return !s.empty(); }), "\x14");
+  keyboard_.reply("q");  // any other key ends the run
+  program_run r = program_->finish();
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
 }
 
 TEST(FennikCommandLine, SwitchErrorsUsageAndDevices) {

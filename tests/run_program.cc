@@ -118,12 +118,15 @@ void write_file(const std::string& path, const std::string& text) {
 
 spawned_program::spawned_program(const std::string& path, const std::vector<std::string>& args,
                                  const std::string& directory,
-                                 const std::vector<std::string>& environment) {
+                                 const std::vector<std::string>& environment,
+                                 const std::string& terminal) {
   int out[2], err[2];
   if (pipe(out) || pipe(err)) return;
   pid_ = fork();
   if (pid_ == 0) {
     setsid();
+    // A session leader's first terminal opened becomes its controlling one.
+    if (!terminal.empty()) close(open(terminal.c_str(), O_RDWR));
     int null_in = open("/dev/null", O_RDONLY);
     dup2(null_in, 0);
     dup2(out[1], 1);

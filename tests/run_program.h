@@ -26,8 +26,11 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
 // runs (over a pseudo-terminal, say). Its output is collected by finish().
 class spawned_program {
  public:
+  // With `terminal` (a pseudo-terminal's device), the program gets it as its
+  // controlling terminal, as if a user had started it there.
   spawned_program(const std::string& path, const std::vector<std::string>& args,
-                  const std::string& directory, const std::vector<std::string>& environment = {});
+                  const std::string& directory, const std::vector<std::string>& environment = {},
+                  const std::string& terminal = "");
   ~spawned_program();
   void signal(int sig);
   // Waits up to `seconds` for the program to end (then kills it) and returns
