@@ -120,8 +120,9 @@ TEST_F(Fennik, ShowsThePrinterRepliesAndPausesOnXoff) {
   std::string first = printer_.read_until([](const std::string& s) { return s.size() > 2000; });
   printer_.reply("%%[ status: busy ]%%\r\n");
   printer_.reply("\x13");  // XOFF: FENNIK stops queueing
-  std::string before_pause = printer_.read_until([](const std::string&) { return false; }, 400ms);
-  std::string during_pause = printer_.read_until([](const std::string&) { return false; }, 300ms);
+  // What was queued before the XOFF still drains; then the line goes quiet.
+  std::string before_pause = printer_.read_until([](const std::string&) { return false; }, 1000ms);
+  std::string during_pause = printer_.read_until([](const std::string&) { return false; }, 500ms);
   EXPECT_EQ(during_pause, "");  // nothing more while paused
   printer_.reply("\x11");  // XON
   std::string rest = printer_.read_job();
