@@ -31,12 +31,7 @@ int run_detached(const std::vector<std::string>& command, const std::vector<std:
     dup2(null, 0);
     dup2(null, 1);
     dup2(null, 2);
-    std::vector<char*> argv;
-    for (const auto& c : command) argv.push_back(const_cast<char*>(c.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
-    execvp(argv[0], argv.data());
-    _exit(127);
+    exec_in_child(command[0], {command.begin() + 1, command.end()}, "/tmp", environment);
   }
   if (started) *started = pid;
   if (!wait) return 0;

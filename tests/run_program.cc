@@ -23,6 +23,18 @@ std::string env_or(const char* name, const char* fallback) {
 
 std::string source_dir() { return env_or("SAKIT_SOURCE", SAKIT_DEFAULT_SOURCE); }
 
+void exec_in_child(const std::string& path, const std::vector<std::string>& args,
+                   const std::string& directory, const std::vector<std::string>& environment) {
+  if (chdir(directory.c_str()) != 0) _exit(126);
+  std::vector<char*> argv;
+  argv.push_back(const_cast<char*>(path.c_str()));
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
+  execvp(path.c_str(), argv.data());
+  _exit(127);
+}
+
 std::string bin_dir() { return env_or("SAKIT_BIN", SAKIT_DEFAULT_BIN); }
 
 program_run run_program(const std::string& program, const std::vector<std::string>& args,
@@ -49,14 +61,7 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {in[0], in[1], out[0], out[1], err[0], err[1]}) close(fd);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
-    execvp(path.c_str(), argv.data());
-    _exit(127);
+    exec_in_child(path, args, directory, environment);
   }
   close(in[0]);
   close(out[1]);
@@ -132,14 +137,7 @@ spawned_program::spawned_program(const std::string& path, const std::vector<std:
     dup2(out[1], 1);
     dup2(err[1], 2);
     for (int fd : {out[0], out[1], err[0], err[1], null_in}) close(fd);
-    if (chdir(directory.c_str()) != 0) _exit(126);
-    std::vector<char*> argv;
-    argv.push_back(const_cast<char*>(path.c_str()));
-    for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    for (const auto& e : environment) putenv(const_cast<char*>(e.c_str()));
-    execvp(path.c_str(), argv.data());
-    _exit(127);
+    exec_in_child(path, args, directory, environment);
   }
   close(out[1]);
   close(err[1]);

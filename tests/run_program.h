@@ -43,6 +43,12 @@ class spawned_program {
   int err_ = -1;
 };
 
+// In a forked child: changes to `directory`, adds `environment` and runs
+// `path` (found on the PATH) with `args`; never returns.
+[[noreturn]] void exec_in_child(const std::string& path, const std::vector<std::string>& args,
+                                const std::string& directory,
+                                const std::vector<std::string>& environment);
+
 // The build's bin directory.
 std::string bin_dir();
 
