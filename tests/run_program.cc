@@ -19,6 +19,30 @@ std::string env_or(const char* name, const char* fallback) {
   return v ? v : fallback;
 }
 
+// Reads what is ready on the program's standard output (fds[0]) and error
+// (fds[1]) after a poll; a stream at its end is closed and counted off.
+void take_output(pollfd* fds, int& open_outputs, program_run& run) {
+  char buf[65536];
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
+    ssize_t n = read(fds[i].fd, buf, sizeof buf);
+    if (n <= 0) {
+      close(fds[i].fd);
+      fds[i].fd = -1;
+      --open_outputs;
+    } else {
+      (i == 0 ? run.out : run.err).append(buf, static_cast<std::size_t>(n));
+    }
+  }
+}
+
+// Waits for the program; its exit status, or 128 plus the signal that ended it.
+int exit_status_of(pid_t pid) {
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
 }  // namespace
 
 std::string source_dir() { return env_or("SAKIT_SOURCE", SAKIT_DEFAULT_SOURCE); }
@@ -72,20 +96,9 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
   program_run run;
   pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
   int open_outputs = 2;
-  char buf[65536];
   while (open_outputs > 0) {
     if (poll(fds, 3, -1) < 0) break;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_outputs;
-      } else {
-        (i == 0 ? run.out : run.err).append(buf, static_cast<std::size_t>(n));
-      }
-    }
+    take_output(fds, open_outputs, run);
     if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = write(fds[2].fd, input.data() + written, input.size() - written);
       if (n > 0) written += static_cast<std::size_t>(n);
@@ -96,9 +109,7 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
     }
   }
   if (fds[2].fd >= 0) close(fds[2].fd);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+  run.status = exit_status_of(pid);
   return run;
 }
 
@@ -158,7 +169,6 @@ program_run spawned_program::finish(int seconds) {
   if (pid_ <= 0) return run;
   pollfd fds[2] = {{out_, POLLIN, 0}, {err_, POLLIN, 0}};
   int open_outputs = 2;
-  char buf[65536];
   auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
   while (open_outputs > 0) {
     if (std::chrono::steady_clock::now() > deadline) {
@@ -166,21 +176,9 @@ program_run spawned_program::finish(int seconds) {
       deadline += std::chrono::seconds(5);
     }
     if (poll(fds, 2, 100) <= 0) continue;
-    for (int i = 0; i < 2; ++i) {
-      if (fds[i].fd < 0 || !(fds[i].revents & (POLLIN | POLLHUP))) continue;
-      ssize_t n = read(fds[i].fd, buf, sizeof buf);
-      if (n <= 0) {
-        close(fds[i].fd);
-        fds[i].fd = -1;
-        --open_outputs;
-      } else {
-        (i == 0 ? run.out : run.err).append(buf, static_cast<std::size_t>(n));
-      }
-    }
+    take_output(fds, open_outputs, run);
   }
-  int status = 0;
-  waitpid(pid_, &status, 0);
+  run.status = exit_status_of(pid_);
   pid_ = -1;
-  run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   return run;
 }

@@ -18,45 +18,43 @@ BOOL write_setting(const char* key, const char* value) {
   return WritePrivateProfileString(zel::kSection, key, value, zel::kProfile);
 }
 
+// One number setting: read from its edit, checked, and written. False (after
+// the message) when it was refused or could not be written.
+BOOL write_number(HWND dialog, int control, const char* (*problem_of)(bool, int), const char* key,
+                  const char* not_set, char (&buffer)[128]) {
+  BOOL is_number = FALSE;
+  int value = static_cast<int>(GetDlgItemInt(dialog, control, &is_number, TRUE));
+  if (const char* problem = problem_of(is_number != FALSE, value)) {
+    complain(dialog, problem);
+    return FALSE;
+  }
+  wsprintf(buffer, "%d", value);
+  if (!write_setting(key, buffer)) {
+    complain(dialog, not_set);
+    return FALSE;
+  }
+  return TRUE;
+}
+
 // The three checks and writes of OK and Apply, each made whether or not an
 // earlier one failed; true when all three values were written.
 BOOL write_settings(HWND dialog, char (&buffer)[128]) {
-  BOOL all_written = TRUE;
+  BOOL size_written = write_number(dialog, IDC_FONTSIZE, zel::font_size_problem, zel::kFontSizeKey,
+                                   zel::kFontSizeNotSet, buffer);
 
-  BOOL is_number = FALSE;
-  int size = static_cast<int>(GetDlgItemInt(dialog, IDC_FONTSIZE, &is_number, TRUE));
-  if (const char* problem = zel::font_size_problem(is_number, size)) {
-    complain(dialog, problem);
-    all_written = FALSE;
-  } else {
-    wsprintf(buffer, "%d", size);
-    if (!write_setting(zel::kFontSizeKey, buffer)) {
-      complain(dialog, zel::kFontSizeNotSet);
-      all_written = FALSE;
-    }
-  }
-
+  BOOL name_written = FALSE;
   GetDlgItemText(dialog, IDC_FONTNAME, buffer, 128);
   if (const char* problem = zel::font_name_problem(buffer)) {
     complain(dialog, problem);
-    all_written = FALSE;
   } else if (!write_setting(zel::kFontNameKey, buffer)) {
     complain(dialog, zel::kFontNameNotSet);
-    all_written = FALSE;
+  } else {
+    name_written = TRUE;
   }
 
-  int width = static_cast<int>(GetDlgItemInt(dialog, IDC_WIDTH, &is_number, TRUE));
-  if (const char* problem = zel::width_problem(is_number, width)) {
-    complain(dialog, problem);
-    all_written = FALSE;
-  } else {
-    wsprintf(buffer, "%d", width);
-    if (!write_setting(zel::kWidthKey, buffer)) {
-      complain(dialog, zel::kWidthNotSet);
-      all_written = FALSE;
-    }
-  }
-  return all_written;
+  BOOL width_written = write_number(dialog, IDC_WIDTH, zel::width_problem, zel::kWidthKey,
+                                    zel::kWidthNotSet, buffer);
+  return size_written && name_written && width_written;
 }
 
 }  // namespace
