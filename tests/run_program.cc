@@ -120,17 +120,6 @@ temp_dir::temp_dir() {
 
 temp_dir::~temp_dir() { std::filesystem::remove_all(path_); }
 
-std::string read_file(const std::string& path) {
-  std::ifstream f(path, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void write_file(const std::string& path, const std::string& text) {
-  std::ofstream f(path, std::ios::binary);
-  f << text;
-}
 
 spawned_program::spawned_program(const std::string& path, const std::vector<std::string>& args,
                                  const std::string& directory,

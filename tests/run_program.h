@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+
+#include "sa/platform/test_files.h"
 #include <vector>
 
 struct program_run {
@@ -70,7 +72,5 @@ class temp_dir {
   std::string path_;
 };
 
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& text);
 // The source tree (SAKIT_SOURCE), for fixtures and the example project.
 std::string source_dir();

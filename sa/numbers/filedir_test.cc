@@ -12,6 +12,7 @@
 #include "sa/numbers/sautil.h"
 #include "sa/platform/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "sa/platform/test_files.h"
 
 namespace fs = std::filesystem;
 
@@ -20,16 +21,6 @@ namespace {
 // Runs each test in a fresh directory holding the given files.
 class DiagramFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/filedir_test.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
-  }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-  }
   static void touch(std::initializer_list<const char*> names) {
     for (const char* n : names) std::ofstream(n) << "T,x\n";
   }
@@ -42,7 +33,7 @@ class DiagramFiles : public ::testing::Test {
     return out;
   }
   using names_t = std::vector<std::string>;
-  fs::path dir_, old_;
+  scoped_temp_cwd here_;
 };
 
 TEST_F(DiagramFiles, DiagramComesBeforeItsChildrenInByteOrder) {

@@ -6,8 +6,6 @@
 
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -15,38 +13,19 @@
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "sa/platform/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-std::string slurp(const fs::path& p) {
-  std::ifstream f(p, std::ios::binary);
-  std::stringstream s;
-  s << f.rdbuf();
-  return s.str();
-}
-
-void spit(const fs::path& p, const std::string& text) {
-  std::ofstream f(p, std::ios::binary);
-  f << text;
-}
-
 class Brannox : public ::testing::Test {
  protected:
   void SetUp() override {
-    char tmpl[] = "/tmp/brannox_test.XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    old_ = fs::current_path();
-    fs::current_path(dir_);
     dict_store_reset();
     dict_reader_reset();
   }
-  void TearDown() override {
-    fs::current_path(old_);
-    fs::remove_all(dir_);
-    dict_store_reset();
-  }
+  void TearDown() override { dict_store_reset(); }
 
   // Runs BRANNOX with `args`, the overwrite answer coming from `answer`.
   int run(std::vector<const char*> args, const std::string& answer = "") {
@@ -63,7 +42,7 @@ class Brannox : public ::testing::Test {
     return status;
   }
 
-  fs::path dir_, old_;
+  scoped_temp_cwd here_;
   std::string err_;
 };
 
@@ -98,64 +77,64 @@ TEST_F(Brannox, SwitchWarnings) {
 }
 
 TEST_F(Brannox, WritesThePrettyDictionary) {
-  spit("data.dct", "a = b + c.\n");
+  write_file("data.dct", "a = b + c.\n");
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(err_, "");
-  EXPECT_EQ(slurp("pretty.dct"),
+  EXPECT_EQ(read_file("pretty.dct"),
             "\n***LVALUES***\n\na =     b + c.\n\n***TBDS***\n\n\n***PRIMITIVES***\n\n"
             "\n***UNDEFINED ITEMS***\n\n* b = UNDEFINED.\n* c = UNDEFINED.\n\n***ALIASES***\n\n");
 }
 
 TEST_F(Brannox, CountLineOnErrorsOrVerbose) {
-  spit("data.dct", "a = .\n");
+  write_file("data.dct", "a = .\n");
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(err_, "syntax error about line 0: Expected Definition; Got .\n");
-  EXPECT_EQ(slurp("pretty.dct").rfind("* Data dictionary had 1 entries and 1 errors *\n\n***LVALUES", 0), 0u);
+  EXPECT_EQ(read_file("pretty.dct").rfind("* Data dictionary had 1 entries and 1 errors *\n\n***LVALUES", 0), 0u);
 
   dict_store_reset();
   dict_reader_reset();
-  spit("in.dct", "p = PRIMITIVE.\n");
+  write_file("in.dct", "p = PRIMITIVE.\n");
   EXPECT_EQ(run({"-v", "-I", "in.dct", "-Oout.dct"}), 0);
   EXPECT_EQ(err_,
             "\n\n* Opened Data Dictionary in.dct *\n\n* Opened output dictionary out.dct *\n");
-  EXPECT_EQ(slurp("out.dct").rfind("* Data dictionary had 1 entries and 0 errors *\n\n***LVALUES", 0), 0u);
+  EXPECT_EQ(read_file("out.dct").rfind("* Data dictionary had 1 entries and 0 errors *\n\n***LVALUES", 0), 0u);
 }
 
 TEST_F(Brannox, AsksBeforeOverwriting) {
-  spit("data.dct", "p = PRIMITIVE.\n");
-  spit("pretty.dct", "keep me\n");
+  write_file("data.dct", "p = PRIMITIVE.\n");
+  write_file("pretty.dct", "keep me\n");
   const char question[] = "Output dictionary pretty.dct already exists!  OK to overwrite? [n] ";
   for (const char* answer : {"", "n\n", "x"}) {
     EXPECT_EQ(run({}, answer), 0);
     EXPECT_EQ(err_, std::string(question) + "No permission to overwrite output.  Aborting.\n");
-    EXPECT_EQ(slurp("pretty.dct"), "keep me\n");
+    EXPECT_EQ(read_file("pretty.dct"), "keep me\n");
   }
   EXPECT_EQ(run({}, "Yes"), 0);
   EXPECT_EQ(err_, question);
-  EXPECT_NE(slurp("pretty.dct").find("p = PRIMITIVE."), std::string::npos);
+  EXPECT_NE(read_file("pretty.dct").find("p = PRIMITIVE."), std::string::npos);
 }
 
 TEST_F(Brannox, RefusesToWriteOverItsOwnInput) {
-  spit("data.dct", "p = PRIMITIVE.\n");
+  write_file("data.dct", "p = PRIMITIVE.\n");
   fs::create_symlink("data.dct", "link.dct");
   for (const char* out : {"data.dct", "./data.dct", "link.dct"}) {
     EXPECT_EQ(run({"-O", out}, "y"), 2) << out;
     EXPECT_EQ(err_, "Output dictionary " + std::string(out) +
                         " is the data dictionary data.dct itself. Aborting\n");
-    EXPECT_EQ(slurp("data.dct"), "p = PRIMITIVE.\n");
+    EXPECT_EQ(read_file("data.dct"), "p = PRIMITIVE.\n");
   }
 }
 
 TEST_F(Brannox, OpenFailuresGiveTheirStatus) {
   EXPECT_EQ(run({"-I", "missing.dct"}), 1);
   EXPECT_EQ(err_, "Can't open data dictionary missing.dct. Aborting\n");
-  spit("data.dct", "p = PRIMITIVE.\n");
+  write_file("data.dct", "p = PRIMITIVE.\n");
   EXPECT_EQ(run({"-O", "no/such/dir/out.dct"}), 2);
   EXPECT_EQ(err_, "Can't open output dictionary no/such/dir/out.dct. Aborting\n");
 }
 
 TEST_F(Brannox, HeapChecksRunWithDebug) {
-  spit("data.dct", "p = PRIMITIVE.\n");
+  write_file("data.dct", "p = PRIMITIVE.\n");
   EXPECT_EQ(run({"-d"}), 0);
   EXPECT_EQ(err_,
             "\n\n* Opened Data Dictionary data.dct *\n\n* Opened output dictionary pretty.dct *\n"
@@ -163,7 +142,7 @@ TEST_F(Brannox, HeapChecksRunWithDebug) {
 }
 
 TEST_F(Brannox, CorruptHeapEndsTheRunWithTheCheckNumber) {
-  spit("data.dct", "p = PRIMITIVE.\n");
+  write_file("data.dct", "p = PRIMITIVE.\n");
   auto corrupt_then_run = [] {
     auto* block = static_cast<unsigned char*>(sa_alloc(4));
     block[4] ^= 0x55;  // overrun into the guard word
