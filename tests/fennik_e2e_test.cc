@@ -14,65 +14,12 @@
 #include <string>
 #include <thread>
 
+#include "tests/printer_line.h"
 #include "tests/run_program.h"
 
 namespace {
 
 using namespace std::chrono_literals;
-
-// The printer's side of a pseudo-terminal pair.
-class printer_line {
- public:
-  printer_line() {
-    master_ = posix_openpt(O_RDWR | O_NOCTTY);
-    fcntl(master_, F_SETFD, FD_CLOEXEC);  // FENNIK must not hold the printer's side
-    grantpt(master_);
-    unlockpt(master_);
-    device_ = ptsname(master_);
-  }
-  ~printer_line() { hang_up(); }
-  const std::string& device() const { return device_; }
-
-  // Reads what arrives until `done` says the job is complete, or nothing
-  // came for `quiet` (then returns what there is).
-  template <typename F>
-  std::string read_until(F done, std::chrono::milliseconds quiet = 3000ms) {
-    std::string got;
-    auto last = std::chrono::steady_clock::now();
-    while (!done(got) && std::chrono::steady_clock::now() - last < quiet) {
-      pollfd p{master_, POLLIN, 0};
-      if (poll(&p, 1, 20) > 0 && (p.revents & POLLIN)) {
-        char buf[4096];
-        ssize_t n = read(master_, buf, sizeof buf);
-        if (n > 0) {
-          got.append(buf, static_cast<std::size_t>(n));
-          last = std::chrono::steady_clock::now();
-        }
-      }
-    }
-    return got;
-  }
-  std::string read_job() {
-    return read_until([](const std::string& s) { return s.find('\x04') != std::string::npos; });
-  }
-  void reply(const std::string& bytes) {
-    if (write(master_, bytes.data(), bytes.size()) < 0) ADD_FAILURE() << "reply failed";
-  }
-  // The terminal's local modes (echo, canonical input), as the program left them.
-  tcflag_t local_modes() {
-    termios t{};
-    tcgetattr(master_, &t);
-    return t.c_lflag & (ECHO | ICANON);
-  }
-  void hang_up() {
-    if (master_ >= 0) close(master_);
-    master_ = -1;
-  }
-
- private:
-  int master_ = -1;
-  std::string device_;
-};
 
 class Fennik : public ::testing::Test {
  protected:
@@ -136,7 +83,7 @@ TEST_F(Fennik, ShowsThePrinterRepliesAndPausesOnXoff) {
 
 TEST_F(Fennik, GhostscriptAsThePrinter) {
   write_file(dir_.file("job.ps"), "%!PS\n(hello from the printer) print flush\n");
-  start({"-w", "job.ps"});
+  start({"-w", "job.ps"}, true);
   std::string job = printer_.read_job();
   ASSERT_EQ(job.back(), '\x04');
   write_file(dir_.file("received.ps"), job.substr(0, job.size() - 1));
@@ -144,12 +91,14 @@ TEST_F(Fennik, GhostscriptAsThePrinter) {
                                       "received.ps"}, dir_.path());
   EXPECT_EQ(gs.status, 0);
   printer_.reply(gs.out + "\r\n");
-  std::this_thread::sleep_for(300ms);
-  program_->signal(SIGTERM);  // -w waits for a key; there is no terminal
+  // The reply shows on the user's screen while FENNIK waits for a key.
+  std::string screen = keyboard_.read_until(
+      [](const std::string& s) { return s.find("hello from the printer") != std::string::npos; });
+  EXPECT_NE(screen.find("hello from the printer"), std::string::npos) << screen;
+  keyboard_.reply("x");
   program_run r = program_->finish();
-  EXPECT_EQ(r.status, 128 + SIGTERM);
+  EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
-  EXPECT_NE(r.err.find("hello from the printer"), std::string::npos) << r.err;
 }
 
 TEST_F(Fennik, ALostLineEndsTheRun) {

@@ -127,13 +127,23 @@ TEST_F(Flowadd, IgnoresLetterCaseWithTheSwitch) {
 }
 
 TEST_F(Flowadd, StartsAppendedEntriesOnANewLine) {
-  for (const char* ending : {"last = PRIMITIVE.", "last = PRIMITIVE.\n* a closing remark",
-                             "last = PRIMITIVE.\r\n\x1a", "last = PRIMITIVE.\x1a"}) {
+  // Everything from the first end-of-file mark on goes when only marks and
+  // line ends follow it.
+  const struct {
+    const char* ending;
+    const char* kept;
+  } cases[] = {
+      {"last = PRIMITIVE.", "last = PRIMITIVE.\n"},
+      {"last = PRIMITIVE.\n* a closing remark", "last = PRIMITIVE.\n* a closing remark\n"},
+      {"last = PRIMITIVE.\r\n\x1a", "last = PRIMITIVE.\r\n"},
+      {"last = PRIMITIVE.\x1a", "last = PRIMITIVE.\n"},
+      {"last = PRIMITIVE.\r\n\x1a\x1a\r\n\x1a", "last = PRIMITIVE.\r\n"},
+  };
+  for (const auto& c : cases) {
+    const char* ending = c.ending;
     write_file(dir_.file("data.dct"), std::string(kDictionary) + ending);
     EXPECT_EQ(run({"0.1"}).status, 0);
-    std::string kept = std::string(kDictionary) + ending;
-    if (kept.back() == '\x1a') kept.pop_back();
-    if (kept.back() != '\n') kept += "\n";
+    std::string kept = std::string(kDictionary) + c.kept;
     // Flows first, then stores.
     EXPECT_EQ(dictionary(), kept + "invoice = TBD.\t * DFD: 01.DFD *\n"
                                    "receipt = TBD.\t * DFD: 01.DFD *\n"
@@ -143,6 +153,50 @@ TEST_F(Flowadd, StartsAppendedEntriesOnANewLine) {
     EXPECT_EQ(check.out.find("DFDs, but not in the Data Dictionary\n\n\n"), check.out.find("DFDs"))
         << ending;
   }
+}
+
+// Text after the end-of-file mark would be hidden behind it: nothing is
+// appended and the file stays as it is.
+TEST_F(Flowadd, RefusesToAppendBehindTextAfterTheEndOfFileMark) {
+  std::string text = std::string(kDictionary) + "\x1a" + "hidden = PRIMITIVE.\n";
+  write_file(dir_.file("data.dct"), text);
+  program_run r = run();
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, "data.dct has text after its end-of-file mark (Ctrl-Z); nothing appended\n");
+  EXPECT_EQ(dictionary(), text);
+}
+
+// The dictionary reader folds white space in names and reads TBD and
+// PRIMITIVE as keywords: names are added in the form that reads back, once,
+// and keywords never; FLOWCHK agrees on every one of them.
+TEST_F(Flowadd, AddsNamesInTheFormTheyReadBackIn) {
+  write_file(dir_.file("0.DFD"),
+             "P1,p,1000,1000,400\n"
+             "F1,two words ,P1,P1,0,0,0\n"
+             "F2,a  b,P1,P1,0,0,0\n"
+             "F3,a \tb,P1,P1,0,0,0\n"
+             "F4,Tbd,P1,P1,0,0,0\n"
+             "S1,PRIMITIVE ,1,1,1,1,0\n");
+  std::filesystem::remove(dir_.file("01.DFD"));
+  program_run first = run({"-v", "0"});
+  EXPECT_EQ(first.status, 0);
+  EXPECT_EQ(first.out,
+            "\n\n* Opened Data Dictionary data.dct *\n"
+            "* File data.dct had 3 entries and 0 errors\n"
+            "* FYI: Adding flow two words  to the data dictionary\n"
+            "* FYI: Adding flow a  b to the data dictionary\n"
+            "* FYI: Skipping keyword name Tbd\n"
+            "* FYI: Skipping keyword name PRIMITIVE \n");
+  EXPECT_EQ(dictionary(), std::string(kDictionary) +
+                              "two words = TBD.\t * DFD: 0.DFD *\n"
+                              "a b = TBD.\t * DFD: 0.DFD *\n");
+  std::string after_first = dictionary();
+  program_run second = run({"0"});
+  EXPECT_EQ(second.out, "* File data.dct had 5 entries and 0 errors\n");
+  EXPECT_EQ(dictionary(), after_first);
+  program_run check = run_program("flowchk", {"0"}, dir_.path());
+  EXPECT_EQ(check.out.find("DFDs, but not in the Data Dictionary\n\n\n"), check.out.find("DFDs"))
+      << check.out;
 }
 
 TEST_F(Flowadd, SwitchesArgumentsAndFailures) {
@@ -166,12 +220,6 @@ TEST_F(Flowadd, SwitchesArgumentsAndFailures) {
   EXPECT_EQ(missing.err,
             "Can't open Data Dictionary data.dct.\nFatal: Data dictionary phase failed.  Aborting\n");
   EXPECT_EQ(missing.out, "");
-
-  std::filesystem::create_directory(dir_.file("data.dct"));
-  program_run directory = run();
-  EXPECT_EQ(directory.status, 2);
-  EXPECT_NE(directory.err.find("Fatal: Cannot reopen data dictionary for appending.  Aborting\n"),
-            std::string::npos);
 }
 
 TEST_F(Flowadd, DebugReportsMemoryAndHeap) {

@@ -235,6 +235,82 @@ TEST_F(Tolvex, FindsItsPrologue) {
   program_run installed = run_command(dir_.file("kit/bin/tolvex"), {"0"}, dir_.path());
   EXPECT_EQ(installed.status, 0);
   EXPECT_NE(installed.out.find("/doProcess"), std::string::npos);
+
+  // Called through a link by its full path (/usr/local/bin/tolvex to the
+  // installed tree), it still finds the tree's prologue.
+  fs::create_directories(dir_.file("local/bin"));
+  fs::create_symlink(dir_.file("kit/bin/tolvex"), dir_.file("local/bin/tolvex"));
+  program_run linked = run_command(dir_.file("local/bin/tolvex"), {"0"}, dir_.path());
+  EXPECT_EQ(linked.status, 0) << linked.err;
+  EXPECT_NE(linked.out.find("/doProcess"), std::string::npos);
+}
+
+// Ghostscript grows a full dictionary silently; a Level-1 printer stops the
+// job with dictfull. This wrapper makes Ghostscript as strict: every
+// dictionary remembers the size it was made with, and `end` fails with
+// dictfull when it holds more. It also counts the filled arrowheads.
+const char kStrictDictionaries[] =
+    "/strict.sizes 200 dict def\n"
+    "/strict.dict /dict load def\n"
+    "/strict.end /end load def\n"
+    "/dict { dup strict.dict dup 3 -1 roll strict.sizes 3 1 roll put } def\n"
+    "/end {\n"
+    "  strict.sizes currentdict known {\n"
+    "    currentdict length strict.sizes currentdict get gt {\n"
+    "      (dictfull in a prologue procedure) = flush errordict /dictfull get exec\n"
+    "    } if\n"
+    "  } if\n"
+    "  strict.end\n"
+    "} def\n"
+    "/fills 0 def\n"
+    "/fill { /fills fills 1 add store systemdict /fill get exec } def\n"
+    "/LANDSCAPE 0 def /PORTRAIT 1 def /orientation LANDSCAPE def\n";
+
+// Every drawing procedure with every variant it has; `heads` arrowheads.
+const char kEveryProcedure[] =
+    "(.1) [(Validate) (customer) (order)] 300 1000 1000 doProcess\n"
+    "[(Customer)] 3000 1000 300 200 doExternal\n"
+    "[(Orders)] 500 200 150 30 0 doFile [(Orders)] 500 900 150 30 1 doFile\n"
+    "[(Orders)] 500 1600 150 30 2 doFile [(Orders)] 500 2300 150 30 3 doFile\n"
+    "[[100 100] [900 100]] 500 100 [(a)] 0 doFlow\n"
+    "[[100 100] [900 100]] 500 100 [(a)] 1 doFlow\n"
+    "[[100 100] [900 100]] 500 100 [(a)] 2 doFlow\n"
+    "[[100 100] [500 500] [900 100]] 500 100 [(a)] 3 doControlFlow\n"
+    "[(note) (two lines)] 100 7000 doDescription\n"
+    "[(0.1)] 5500 -8320 placetext\n";
+
+TEST_F(Tolvex, PrologueProceduresStayWithinTheirDictionaries) {
+  std::string prologue = read_file(source_dir() + "/tools/tolvex/tolvex.ps");
+  write_file(dir_.file("strict.ps"), std::string(kStrictDictionaries) + prologue +
+                                         kEveryProcedure + "fills =\n");
+  program_run gs = run_command("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                                      "strict.ps"}, dir_.path());
+  EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
+  EXPECT_EQ(gs.out, "4\n");  // one head, one head, two heads
+
+  // The wrapper itself catches a procedure that outgrows its dictionary.
+  write_file(dir_.file("overfull.ps"), std::string(kStrictDictionaries) +
+                                           "/bad { 1 dict begin /a 1 def /b 2 def end } def bad\n");
+  program_run bad = run_command("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                                       "overfull.ps"}, dir_.path());
+  EXPECT_NE(bad.status, 0);
+  EXPECT_NE((bad.out + bad.err).find("dictfull"), std::string::npos) << bad.out << bad.err;
+}
+
+// A route point exactly on the outline makes the last segment of zero
+// length; the head then points along the segment before it.
+TEST_F(Tolvex, ArrowheadsSurviveASegmentOfZeroLength) {
+  std::string prologue = read_file(source_dir() + "/tools/tolvex/tolvex.ps");
+  write_file(dir_.file("heads.ps"),
+             std::string(kStrictDictionaries) + prologue +
+                 "[[100 100] [900 100] [900 100]] 500 100 [(a)] 1 doFlow\n"
+                 "[[100 100] [100 100] [900 100]] 500 100 [(a)] 2 doFlow\n"
+                 "[[100 100] [100 100]] 500 100 [(a)] 3 doFlow\n"
+                 "fills =\n");
+  program_run gs = run_command("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
+                                      "heads.ps"}, dir_.path());
+  EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
+  EXPECT_EQ(gs.out, "2\n");  // no head where the flow has no length at all
 }
 
 TEST_F(Tolvex, TitlesCannotBreakOrInjectIntoTheDocument) {

@@ -1,12 +1,8 @@
 #include "sa/dictionary/dict_lexer.h"
 
-#include <cstring>
+#include "sa/dictionary/name_form.h"
 
 namespace {
-
-bool is_name_white(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
 
 struct terminator_table {
   bool ends[256] = {};
@@ -18,34 +14,12 @@ constexpr terminator_table kTerminators;
 
 bool ends_name(int c) { return c >= 0 && kTerminators.ends[c]; }
 
-// Leading white space removed, inner runs made one blank, trailing blank
-// removed.
-void normalise(const std::string& raw, std::string& out) {
-  out.clear();
-  bool pending_blank = false;
-  for (char ch : raw) {
-    if (is_name_white(static_cast<unsigned char>(ch))) {
-      pending_blank = !out.empty();
-      continue;
-    }
-    if (pending_blank) out += ' ';
-    pending_blank = false;
-    out += ch;
-  }
-}
-
-bool equals_folded(const std::string& text, const char* keyword) {
-  std::size_t n = std::strlen(keyword);
-  if (text.size() != n) return false;
-  for (std::size_t i = 0; i < n; ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
-    if (c != static_cast<unsigned char>(keyword[i])) return false;
-  }
-  return true;
-}
-
 }  // namespace
+
+dict_lexer::dict_lexer(text_reader& in) : in_(in) {
+  name_.reserve(kMaxTokenText);
+  raw_.reserve(kMaxTokenText);
+}
 
 int dict_lexer::read_char() {
   int c;
@@ -155,7 +129,7 @@ dict_token dict_lexer::scan_name(int c) {
       keep(c);
     }
   }
-  normalise(raw, name_);
+  normalise_name(raw, name_);
   if (equals_folded(name_, "tbd")) return dict_token::tbd;
   if (equals_folded(name_, "primitive")) return dict_token::primitive;
   return dict_token::name;

@@ -32,7 +32,8 @@ class dict_lexer {
  public:
   static constexpr int kMaxTokenText = 257;
 
-  explicit dict_lexer(text_reader& in) : in_(in) {}
+  // Takes room for the longest token up front, so scanning never allocates.
+  explicit dict_lexer(text_reader& in);
 
   // Scans the next token (`next_dict_token`).
   dict_token next();

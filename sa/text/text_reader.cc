@@ -1,5 +1,6 @@
 #include "sa/text/text_reader.h"
 
+#include <errno.h>
 #include <sys/stat.h>
 
 std::size_t text_reader::size_hint() const {
@@ -12,7 +13,10 @@ std::size_t text_reader::size_hint() const {
 bool text_reader::refill() {
   if (file_ == nullptr) return false;
   std::size_t n = std::fread(buffer_, 1, sizeof buffer_, file_);
-  if (n == 0) return false;
+  if (n == 0) {
+    if (std::ferror(file_)) read_error_ = errno != 0 ? errno : EIO;
+    return false;
+  }
   next_ = buffer_;
   end_ = buffer_ + n;
   return true;

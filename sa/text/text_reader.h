@@ -21,6 +21,11 @@ class text_reader {
   // (a file's size on disk); 0 when unknown.
   std::size_t size_hint() const;
 
+  // The errno value of a read that failed, 0 when every read succeeded. A
+  // failed read ends the text like the end of the file, so a caller that
+  // must not take part of a file for all of it asks here once done.
+  int read_error() const { return read_error_; }
+
   // The next character as 0..255, or -1 at the end of the text.
   int get() {
     if (next_ == end_ && !refill()) return finish();
@@ -40,7 +45,7 @@ class text_reader {
   bool refill();
   int finish() {
     next_ = end_ = nullptr;
-    file_ = nullptr;
+    file_ = nullptr;  // reading ends for good, also after a failed read
     return -1;
   }
 
@@ -48,5 +53,6 @@ class text_reader {
   const char* next_ = nullptr;
   const char* end_ = nullptr;
   std::size_t text_size_ = 0;
+  int read_error_ = 0;
   char buffer_[1 << 16];
 };

@@ -1,13 +1,16 @@
 #include "tools/brannox/brannox.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/heap_check.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/brannox/brannox_options.h"
 #include "tools/brannox/pretty_sections.h"
@@ -39,8 +42,9 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
   }
   bool talk = o.debug != 0 || o.verbose != 0;
   set_name_compare(o.ignore_case);
+  report_file_size_limit_as_error();
 
-  FILE* in = std::fopen(o.input.c_str(), "rb");
+  FILE* in = open_input(o.input.c_str());
   if (in == nullptr) {
     std::fprintf(err, "Can't open data dictionary %s. Aborting\n", o.input.c_str());
     return 1;
@@ -75,11 +79,22 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
   if (talk) std::fprintf(err, "\n* Opened output dictionary %s *\n", o.output.c_str());
 
   if (o.debug) check_heap(1);
+  int read_error;
   {
     auto reader = std::make_unique<text_reader>(in);
     read_dictionary(*reader);
+    read_error = reader->read_error();
   }
   std::fclose(in);
+  if (read_error != 0) {
+    // Part of a dictionary must not pass for a pretty-printed whole: the
+    // output, emptied when it was opened, goes.
+    report_read_error(o.input.c_str(), read_error);
+    std::fclose(out);
+    struct stat st;
+    if (stat(o.output.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(o.output.c_str());
+    return 1;
+  }
   if (talk || dict_error_count > 0) {
     std::fprintf(out, "* Data dictionary had %d entries and %d errors *\n", dict_entry_count,
                  dict_error_count);
@@ -92,9 +107,5 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
   free_chains();
   if (o.debug) check_heap(5);
   // A full disk must not pass for a finished dictionary.
-  if (std::ferror(out) | std::fclose(out)) {
-    std::fprintf(err, "Error writing output dictionary %s. Aborting\n", o.output.c_str());
-    return 2;
-  }
-  return 0;
+  return finish_output(out, o.output.c_str()) ? 0 : 2;
 }

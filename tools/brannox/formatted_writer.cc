@@ -80,6 +80,10 @@ void formatted_writer::put_name(const char* name) {
 
 void formatted_writer::put_number(std::int16_t value) { put_text(std::to_string(value)); }
 
+void formatted_writer::put_bound(std::int16_t value) {
+  put_text(std::to_string(static_cast<std::uint16_t>(value)));
+}
+
 void formatted_writer::set_margin(int n) {
   if (n > 0 && width_ - n + margin_ > 10) {
     width_ = width_ - n + margin_;

@@ -39,6 +39,10 @@ class formatted_writer {
   // Text written whole like a name (a comment must not be broken either).
   void put_unbroken(std::string_view text);
   void put_number(std::int16_t value);
+  // An iteration bound: its 16 bits read without sign (0 to 65535). The
+  // reader keeps the low 16 bits of a number, so this reads back as the same
+  // bound, where a negative number would not read at all.
+  void put_bound(std::int16_t value);
 
   // Moves the margin and keeps the right limit, when at least 11 columns
   // remain; otherwise nothing changes.

@@ -46,11 +46,11 @@ void write_definition(formatted_writer& w, const def_node* node) {
         w.put_text(" {  BAD VALUE  }");
         break;
       }
-      if (node->lower != 0) w.put_number(node->lower);
+      if (node->lower != 0) w.put_bound(node->lower);
       w.put_text("{ ");
       write_definition(w, node->children[0].node);
       w.put_text(" }");
-      if (node->upper != 0) w.put_number(node->upper);
+      if (node->upper != 0) w.put_bound(node->upper);
       break;
     case DEF_CHOICE:
       w.set_margin(w.column() + 2);

@@ -176,6 +176,21 @@ TEST(PrettySections, OutputReadsBackToTheSameDictionary) {
   }
 }
 
+// Bounds are 16-bit values; one written with a sign would not read back.
+TEST(PrettySections, IterationBoundsReadBackAsTheSameValues) {
+  const std::string original = "a = 40000{ b }32768.\nc = 65535{ d }1.\ne = 1{ f }70000.\n";
+  dictionary_read first = read_dictionary_text(original);
+  ASSERT_EQ(first.messages, "");
+  std::string before = canonical_dictionary();
+  std::string printed = pretty(original);
+  EXPECT_NE(printed.find("a =     40000{ b }32768.\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("c =     65535{ d }1.\n"), std::string::npos) << printed;
+  EXPECT_NE(printed.find("e =     1{ f }4464.\n"), std::string::npos) << printed;  // 70000 wraps
+  dictionary_read again = read_dictionary_text(printed);
+  EXPECT_EQ(again.messages, "");
+  EXPECT_EQ(canonical_dictionary(), before);
+}
+
 }  // namespace
 
 namespace {

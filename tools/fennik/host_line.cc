@@ -30,6 +30,13 @@ speed_t speed_for(unsigned divisor) {
 
 }  // namespace
 
+int modem_lines_for(int found, std::uint8_t mcr) {
+  int lines = found;
+  if (mcr & 0x01) lines |= TIOCM_DTR;
+  if (mcr & 0x02) lines |= TIOCM_RTS;
+  return lines;
+}
+
 host_line::host_line(const std::string& device) : device_(device) {
   fd_ = open(device.c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC | O_NONBLOCK);
   if (fd_ < 0) {
@@ -38,23 +45,29 @@ host_line::host_line(const std::string& device) : device_(device) {
   }
   if (!isatty(fd_) || tcgetattr(fd_, &saved_) != 0) {
     failure_ = "not a terminal device";
-    close(fd_);
+    ::close(fd_);
     fd_ = -1;
     return;
   }
   ioctl(fd_, TIOCEXCL);
+  // Pseudo-terminals have no modem lines: failing here is no error.
+  has_modem_lines_ = ioctl(fd_, TIOCMGET, &saved_modem_lines_) == 0;
   termios raw = saved_;
   cfmakeraw(&raw);
   raw.c_cflag |= CREAD | CLOCAL;
   tcsetattr(fd_, TCSANOW, &raw);
 }
 
-host_line::~host_line() {
+host_line::~host_line() { close(); }
+
+void host_line::close() {
   if (fd_ < 0) return;
   if (failure().empty()) tcdrain(fd_);
   tcsetattr(fd_, TCSANOW, &saved_);
+  if (has_modem_lines_) ioctl(fd_, TIOCMSET, &saved_modem_lines_);
   ioctl(fd_, TIOCNXCL);
-  close(fd_);
+  ::close(fd_);
+  fd_ = -1;
 }
 
 void host_line::fail(const std::string& why) {
@@ -81,11 +94,8 @@ void host_line::configure(unsigned divisor, std::uint8_t line_control, std::uint
   cfsetispeed(&t, speed_for(divisor));
   cfsetospeed(&t, speed_for(divisor));
   tcsetattr(fd_, TCSANOW, &t);
-  // Pseudo-terminals have no modem lines: failing here is no error.
-  int lines = 0;
-  if (ioctl(fd_, TIOCMGET, &lines) == 0) {
-    lines = (modem_control & 0x01) ? (lines | TIOCM_DTR) : (lines & ~TIOCM_DTR);
-    lines = (modem_control & 0x02) ? (lines | TIOCM_RTS) : (lines & ~TIOCM_RTS);
+  if (has_modem_lines_) {
+    int lines = modem_lines_for(saved_modem_lines_, modem_control);
     ioctl(fd_, TIOCMSET, &lines);
   }
 }

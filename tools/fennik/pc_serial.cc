@@ -16,7 +16,9 @@ pc_serial_model::pc_serial_model(std::uint16_t base, int irq, serial_line* line)
   if (line_) thread_ = std::thread(&pc_serial_model::service, this);
 }
 
-pc_serial_model::~pc_serial_model() {
+pc_serial_model::~pc_serial_model() { stop(); }
+
+void pc_serial_model::stop() {
   {
     std::lock_guard<std::mutex> lock(mutex_);
     stop_ = true;

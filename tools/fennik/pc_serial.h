@@ -30,6 +30,9 @@ class pc_serial_model : public io_ports {
   // line there is no UART at that address (reads give 0xFF).
   pc_serial_model(std::uint16_t base, int irq, serial_line* line);
   ~pc_serial_model() override;
+  // Stops the service thread (a byte in the holding register still goes
+  // out first); the model then delivers no more interrupts. Idempotent.
+  void stop();
 
   std::uint8_t in(std::uint16_t address) override;
   void out(std::uint16_t address, std::uint8_t value) override;

@@ -6,15 +6,15 @@
 
 #include "sa/diagram/dfdutils.h"
 #include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_form.h"
 #include "sa/dictionary/name_writer.h"
 #include "sa/platform/debug_level.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 #include "tools/flowadd/dictionary_appender.h"
 #include "tools/shell/tool_shell.h"
 
 namespace {
-
-dictionary_appender appender;
 
 struct step_messages {
   const char* composite;
@@ -34,20 +34,28 @@ std::string appended_entry_tail(const char* file_name) {
   return tail;
 }
 
-bool is_composite(const char* name) { return std::strpbrk(name, "{}[]|+()") != nullptr; }
-
-// The four rules for each named object of a list.
-void add_missing_names(const dfd_object* list, const step_messages& m, const char* file_name) {
+// The four rules for each named object of a list. A name is looked up and
+// written in the form the dictionary reader gives it, so that what is
+// appended reads back as the same name and is found on the next run. False
+// when a line could not be appended.
+bool add_missing_names(dictionary_appender& appender, const dfd_object* list,
+                       const step_messages& m, const char* file_name) {
   FILE* out = diag_out();
   bool informative = debug_level || shell.verbosity;
   for (const dfd_object* o = list; o; o = o->next) {
     const char* name = o->name;
     if (name[0] == '\0') continue;
-    if (is_composite(name)) {
+    if (is_composite_name(name)) {
       if (informative) std::fprintf(out, m.composite, name);
       continue;
     }
-    if (find_entry(name)) {
+    std::string form = dictionary_form(name);
+    if (form.empty()) continue;
+    if (is_keyword_name(form)) {
+      if (informative) std::fprintf(out, "* FYI: Skipping keyword name %s\n", name);
+      continue;
+    }
+    if (find_entry(form.c_str())) {
       if (debug_level || shell.verbosity > 1) {
         std::fprintf(out, "* FYI: %s already in data dictionary\n", name);
       }
@@ -56,14 +64,12 @@ void add_missing_names(const dfd_object* list, const step_messages& m, const cha
     if (informative) std::fprintf(out, m.adding, name);
     // The entry keeps the name from being appended twice in this run; the
     // line is appended even when there is no memory for the entry.
-    if (dict_entry* e = new_named_entry(name)) e->def = {def_kind::tbd, nullptr};
-    appender.append_line(escaped_name(name) + appended_entry_tail(file_name));
+    if (dict_entry* e = new_named_entry(form.c_str())) e->def = {def_kind::tbd, nullptr};
+    if (!appender.append_line(escaped_name(form.c_str()) + appended_entry_tail(file_name))) {
+      return false;
+    }
   }
-}
-
-void add_names_of_diagram(const char* file_name) {
-  add_missing_names(flow_list, kFlowMessages, file_name);
-  add_missing_names(store_list, kStoreMessages, file_name);
+  return true;
 }
 
 }  // namespace
@@ -71,15 +77,34 @@ void add_names_of_diagram(const char* file_name) {
 int run_flowadd(int argc, const char* const* argv) {
   int first = parse_switches(argc, argv);
   set_name_compare(shell.ignore_case);
+  report_file_size_limit_as_error();
   if (!load_dictionary(kDictionaryName)) {
     std::fputs("Fatal: Data dictionary phase failed.  Aborting\n", diag_err());
     return 1;
   }
-  if (!appender.open(kDictionaryName)) {
-    std::fputs("Fatal: Cannot reopen data dictionary for appending.  Aborting\n", diag_err());
+  dictionary_appender appender;
+  switch (appender.open(kDictionaryName)) {
+    case dictionary_appender::opening::ok:
+      break;
+    case dictionary_appender::opening::cannot_open:
+      std::fputs("Fatal: Cannot reopen data dictionary for appending.  Aborting\n", diag_err());
+      return 2;
+    case dictionary_appender::opening::text_after_end_mark:
+      std::fprintf(diag_err(),
+                   "%s has text after its end-of-file mark (Ctrl-Z); nothing appended\n",
+                   kDictionaryName);
+      return 2;
+  }
+  bool appended = true;
+  for_each_diagram(argc, argv, first, [&](const char* file_name) {
+    appended = add_missing_names(appender, flow_list, kFlowMessages, file_name) &&
+               add_missing_names(appender, store_list, kStoreMessages, file_name);
+    return appended;
+  });
+  if (!appended) {
+    report_write_error(kDictionaryName, appender.error());
     return 2;
   }
-  for_each_diagram(argc, argv, first, add_names_of_diagram);
   finish_run();
-  return 0;
+  return shell.unreadable_diagrams > 0 ? 1 : 0;
 }

@@ -2,25 +2,35 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "sa/diagram/dfdutils.h"
 #include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_form.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 #include "tools/flowchk/missing_names.h"
 #include "tools/shell/tool_shell.h"
 
 namespace {
 
+// Names are looked up as FLOWADD looks them up (in the form the dictionary
+// reader gives them), so the two tools always agree; a keyword can never be
+// a dictionary name and is not reported missing.
 void check_names(const dfd_object* list) {
+  std::string form;
   for (const dfd_object* o = list; o; o = o->next) {
-    if (o->name[0] == '\0' || std::strpbrk(o->name, "{}[]|+()")) continue;
-    if (find_entry(o->name) == nullptr) record_missing(o->name);
+    if (o->name[0] == '\0' || is_composite_name(o->name)) continue;
+    normalise_name(o->name, form);
+    if (form.empty() || is_keyword_name(form)) continue;
+    if (find_entry(form.c_str()) == nullptr) record_missing(o->name);
   }
 }
 
-void check_diagram(const char*) {
+bool check_diagram(const char*) {
   check_names(flow_list);
   check_names(store_list);
+  return true;
 }
 
 void print_lists() {
@@ -44,6 +54,7 @@ void print_lists() {
 
 int run_flowchk(int argc, const char* const* argv) {
   int first = parse_switches(argc, argv);
+  report_file_size_limit_as_error();
   set_name_compare(shell.ignore_case);
   if (!load_dictionary(kDictionaryName)) {
     std::fputs("Fatal: Data dictionary phase failed.  Aborting\n", diag_err());
@@ -52,5 +63,7 @@ int run_flowchk(int argc, const char* const* argv) {
   for_each_diagram(argc, argv, first, check_diagram);
   print_lists();
   finish_run();
-  return 0;
+  // The report is the output: one that did not arrive is no success.
+  if (!finish_output(diag_out(), "standard output", false)) return 2;
+  return shell.unreadable_diagrams > 0 ? 1 : 0;
 }

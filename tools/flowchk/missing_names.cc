@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "sa/platform/arena.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 
 namespace {
@@ -21,7 +22,7 @@ bool out_of_memory_reported = false;
 void report_out_of_memory() {
   if (out_of_memory_reported) return;
   std::fputs("*** OUT OF MEMORY:  Further output degraded\n", diag_out());
-  std::fflush(diag_out());
+  flush_output(diag_out());
   out_of_memory_reported = true;
 }
 

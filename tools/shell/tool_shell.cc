@@ -15,11 +15,15 @@
 #include "sa/platform/heap_check.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/memory_figures.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/common/switch_number.h"
 
 shell_settings shell;
+
+bool is_composite_name(const char* name) { return std::strpbrk(name, "{}[]|+()") != nullptr; }
 
 int parse_switches(int argc, const char* const* argv) {
   int i = 1;
@@ -42,7 +46,7 @@ int parse_switches(int argc, const char* const* argv) {
         return i;  // the context diagram's number: the first diagram argument
       default:
         std::fprintf(diag_out(), "Illegal switch |%s| ignored\n", arg);
-        std::fflush(diag_out());
+        flush_output(diag_out());
         break;
     }
   }
@@ -50,7 +54,7 @@ int parse_switches(int argc, const char* const* argv) {
 }
 
 bool load_dictionary(const char* name) {
-  FILE* in = std::fopen(name, "rb");
+  FILE* in = open_input(name);
   if (in == nullptr) {
     std::fprintf(diag_err(), "Can't open Data Dictionary %s.\n", name);
     return false;
@@ -61,11 +65,17 @@ bool load_dictionary(const char* name) {
     std::fprintf(out, "* MEMORY: BEFORE: %u bytes available\n", memory_available());
     check_heap(1);
   }
+  int read_error;
   {
     auto reader = std::make_unique<text_reader>(in);
     read_dictionary(*reader);
+    read_error = reader->read_error();
   }
   std::fclose(in);
+  if (read_error != 0) {
+    report_read_error(name, read_error);
+    return false;
+  }
   std::fprintf(out, "* File %s had %d entries and %d errors\n", name, dict_entry_count,
                dict_error_count);
   if (debug_level) {
@@ -82,20 +92,28 @@ char* expand_argument(const char* argument) {
   return expand_dfd_number(number.c_str(), descendants);
 }
 
-void read_diagram_file(const char* name) {
+bool read_diagram_file(const char* name) {
   std::fprintf(diag_err(), "\nParsing DFD %d: %s\n", ++shell.diagram_counter, name);
-  FILE* in = std::fopen(name, "rb");
+  FILE* in = open_input(name);
   if (in == nullptr) {
     std::fprintf(diag_out(), "Error opening %s! Skipping...\n\n", name);
-    return;
+    return false;
   }
+  int read_error;
   {
     auto reader = std::make_unique<text_reader>(in);
     parse_dfd(*reader);
+    read_error = reader->read_error();
   }
   if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());
   std::fclose(in);
   if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());
+  if (read_error != 0) {
+    report_read_error(name, read_error);
+    ++shell.unreadable_diagrams;
+    return false;
+  }
+  return true;
 }
 
 void release_diagram() {
@@ -113,7 +131,7 @@ void finish_run() {
 }
 
 void for_each_diagram(int argc, const char* const* argv, int first,
-                      void (*each)(const char* file_name)) {
+                      const std::function<bool(const char* file_name)>& each) {
   const char* const default_arguments[] = {kDefaultArgument};
   const char* const* arguments = argv + first;
   int count = argc - first;
@@ -127,11 +145,12 @@ void for_each_diagram(int argc, const char* const* argv, int first,
       sa_free(list);
       continue;
     }
-    for (const char* name = list_first(list); *name; name = list_next(name)) {
-      read_diagram_file(name);
-      each(name);
+    bool go_on = true;
+    for (const char* name = list_first(list); go_on && *name; name = list_next(name)) {
+      if (read_diagram_file(name)) go_on = each(name);
       release_diagram();
     }
     sa_free(list);
+    if (!go_on) return;
   }
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sa/diagram/dfdutils.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 #include "tools/tolvex/name_fit.h"
 #include "tools/tolvex/psclip.h"
@@ -48,7 +49,7 @@ void draw_processes(FILE* out) {
     std::fprintf(out, "(.%d) [(%s)] %d %d %d doProcess\n", p->number, name_lines(p->name, width),
                  p->radius, p->x, p->y);
   }
-  std::fflush(out);
+  flush_output(out);
 }
 
 void draw_externals(FILE* out) {
@@ -59,7 +60,7 @@ void draw_externals(FILE* out) {
     std::fprintf(out, "[(%s)] %d %d %d %d doExternal\n", name_lines(e->name, width), e->x, e->y,
                  e->width, e->height);
   }
-  std::fflush(out);
+  flush_output(out);
 }
 
 void draw_stores(FILE* out) {
@@ -70,7 +71,7 @@ void draw_stores(FILE* out) {
     std::fprintf(out, "[(%s)] %d %d %d %d %d doFile\n", name_lines(s->name, width), s->x, s->y,
                  s->width, s->height, line_code(s->double_line));
   }
-  std::fflush(out);
+  flush_output(out);
 }
 
 void draw_flow(FILE* out, const dfd_object& f, const char* procedure) {
@@ -111,7 +112,7 @@ void draw_flow(FILE* out, const dfd_object& f, const char* procedure) {
   std::int16_t name_y = static_cast<std::int16_t>(middle(f.destination->y, f.source->y) + f.name_offset_y);
   std::fprintf(out, "%d %d ", name_x, name_y);
   std::fprintf(out, "[(%s)] %d %s\n", name_lines(f.name, 2500), arrow_code(f), procedure);
-  std::fflush(out);
+  flush_output(out);
 }
 
 void draw_flows(FILE* out, const dfd_object* list, bool control, const char* procedure) {
@@ -119,7 +120,7 @@ void draw_flows(FILE* out, const dfd_object* list, bool control, const char* pro
   if (control) std::fprintf(out, "\n%% Control Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n");
   else std::fprintf(out, "\n%% Data Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n");
   for (const dfd_object* f = list; f; f = f->next) draw_flow(out, *f, procedure);
-  std::fflush(out);
+  flush_output(out);
 }
 
 void draw_descriptions(FILE* out) {
@@ -128,7 +129,7 @@ void draw_descriptions(FILE* out) {
     std::fprintf(out, "[(%s)] %d %d doDescription\n",
                  name_lines(d->name, static_cast<std::int16_t>(11000 - d->x)), d->x, d->y);
   }
-  std::fflush(out);
+  flush_output(out);
 }
 
 }  // namespace
@@ -144,7 +145,7 @@ std::string ps_string_text(const char* text) {
 
 void draw_page_contents(FILE* out, const char* caption_number, const char* title) {
   draw_captions(out, caption_number, title);
-  std::fflush(out);
+  flush_output(out);
   draw_processes(out);
   draw_externals(out);
   draw_stores(out);

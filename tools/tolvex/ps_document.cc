@@ -1,13 +1,18 @@
 #include "tools/tolvex/ps_document.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <climits>
 
 #include <cstdlib>
 #include <initializer_list>
 #include <ctime>
 #include <memory>
 
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 
 namespace {
@@ -24,6 +29,25 @@ std::string join(const std::string& directory, const std::string& name) {
   return directory + (last == '/' || last == '\\' ? "" : "/") + name;
 }
 
+// The directory of the running program itself, links resolved.
+std::string real_program_directory() {
+  char exe[PATH_MAX];
+  ssize_t n = readlink("/proc/self/exe", exe, sizeof exe - 1);
+  if (n <= 0) return "";
+  std::string self(exe, static_cast<std::size_t>(n));
+  return self.substr(0, self.find_last_of('/'));
+}
+
+// The prologue beside a program directory or in its data directory.
+std::string beside_program(const std::string& name, const std::string& directory) {
+  if (directory.empty()) return "";
+  for (const char* place : {"", "../share/sakit"}) {
+    std::string path = join(*place ? join(directory, place) : directory, name);
+    if (is_file(path)) return path;
+  }
+  return "";
+}
+
 }  // namespace
 
 std::string find_prologue(const std::string& name, const std::string& program_directory) {
@@ -32,13 +56,10 @@ std::string find_prologue(const std::string& name, const std::string& program_di
     std::string path = join(zel, name);
     if (is_file(path)) return path;
   }
-  if (!program_directory.empty()) {
-    for (const char* place : {"", "../share/sakit"}) {
-      std::string path = join(*place ? join(program_directory, place) : program_directory, name);
-      if (is_file(path)) return path;
-    }
-  }
-  return "";
+  if (std::string path = beside_program(name, program_directory); !path.empty()) return path;
+  // Called through a link (/usr/local/bin/tolvex to an installed tree), the
+  // program's directory is the link's; the prologue lies beside the program.
+  return beside_program(name, real_program_directory());
 }
 
 std::string creation_date() {
@@ -58,7 +79,7 @@ std::string creation_date() {
 bool write_header(FILE* out, orientation o, const std::string& prologue_name,
                   const std::string& program_directory) {
   std::string path = find_prologue(prologue_name, program_directory);
-  FILE* prologue = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+  FILE* prologue = path.empty() ? nullptr : open_input(path.c_str());
   if (prologue == nullptr) {
     std::fprintf(diag_err(), "Can't open prologue file %s!  Aborting.\n", prologue_name.c_str());
     return false;
@@ -77,7 +98,7 @@ bool write_header(FILE* out, orientation o, const std::string& prologue_name,
   std::fprintf(out, "%%%36s%s\n", "", "sakit structured-analysis kit");
   std::fprintf(out, "%%%36s%s\n", "", "1 Diagram Road, Leveltown");
   std::fprintf(out, "save\n");
-  std::fflush(out);
+  flush_output(out);
   // The prologue is text: CR LF reads as one line end and Ctrl-Z ends it.
   auto reader = std::make_unique<text_reader>(prologue);
   char block[512];
@@ -90,14 +111,20 @@ bool write_header(FILE* out, orientation o, const std::string& prologue_name,
     }
   }
   std::fwrite(block, 1, n, out);
+  int read_error = reader->read_error();
   std::fclose(prologue);
-  std::fflush(out);
+  flush_output(out);
+  // Part of a prologue leaves a document that no printer can use.
+  if (read_error != 0) {
+    report_read_error(path.c_str(), read_error);
+    return false;
+  }
   return true;
 }
 
 void write_copies(FILE* out, int copies) {
   std::fprintf(out, "/#copies %d def\t\t%% Set number of copies per page\n", copies);
-  std::fflush(out);
+  flush_output(out);
 }
 
 void write_frame(FILE* out) {
@@ -108,12 +135,12 @@ void write_frame(FILE* out) {
   std::fprintf(out, "0 8000  rlineto\t\t\t%% Goto UR\n");
   std::fprintf(out, "closepath stroke \t\t%% finish it up\n");
   std::fprintf(out, "%% End of frame\n\n");
-  std::fflush(out);
+  flush_output(out);
 }
 
 void write_page_end(FILE* out) {
   std::fprintf(out, "\ngsave showpage grestore\t\t%% Save the CTM\n\n");
-  std::fflush(out);
+  flush_output(out);
 }
 
 void write_trailer(FILE* out) {
@@ -121,5 +148,5 @@ void write_trailer(FILE* out) {
   std::fprintf(out, "\n%% TOLVEX Epilogue\n");
   std::fprintf(out, "restore\n");
   std::fputc(4, out);
-  std::fflush(out);
+  flush_output(out);
 }

@@ -16,7 +16,9 @@
 #include "sa/platform/debug_level.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/memory_figures.h"
+#include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/tolvex/page_contents.h"
 #include "tools/tolvex/ps_document.h"
@@ -49,19 +51,27 @@ void report_memory() {
 }
 
 // Reads one diagram file into the object lists; its problem flags, or
-// kNoPage when the file cannot be opened.
-std::uint16_t read_diagram(const char* name) {
-  FILE* in = std::fopen(name, "rb");
+// kNoPage when the file cannot be opened or read whole (`unreadable` is
+// then set for a read that failed part way).
+std::uint16_t read_diagram(const char* name, bool& unreadable) {
+  FILE* in = open_input(name);
   if (in == nullptr) {
     std::fprintf(diag_err(), "Can't open DFD file %s! Skipping...\n", name);
     return kNoPage;
   }
   std::uint16_t flags;
+  int read_error;
   {
     auto reader = std::make_unique<text_reader>(in);
     flags = parse_dfd(*reader);
+    read_error = reader->read_error();
   }
   std::fclose(in);
+  if (read_error != 0) {
+    report_read_error(name, read_error);
+    unreadable = true;
+    flags = kNoPage;
+  }
   const char* number = file_name_to_dfd_number(name);
   std::snprintf(caption_number, sizeof caption_number, "%s", number ? number : "");
   report_memory();
@@ -96,6 +106,7 @@ int run_tolvex(int argc, const char* const* argv) {
 
   tolvex_options o = parse_tolvex_switches(argc, argv);
   if (o.exit_status >= 0) return o.exit_status;
+  report_file_size_limit_as_error();
 
   FILE* out = diag_out();
   if (o.has_output) {
@@ -106,7 +117,9 @@ int run_tolvex(int argc, const char* const* argv) {
     }
   }
 
+  const char* out_name = o.has_output ? o.output.c_str() : "standard output";
   bool header_written = false;
+  bool unreadable = false;
   for (int a = o.first_argument; a < argc; ++a) {
     std::string number = argv[a];
     bool descendants = !number.empty() && number.back() == '*';
@@ -126,7 +139,7 @@ int run_tolvex(int argc, const char* const* argv) {
       header_written = true;
     }
     for (const char* name = list_first(list); *name; name = list_next(name)) {
-      std::uint16_t flags = read_diagram(name);
+      std::uint16_t flags = read_diagram(name, unreadable);
       if ((flags & kNoPage) == 0) {
         write_frame(out);
         draw_page_contents(out, caption_number, dfd_title);
@@ -144,7 +157,7 @@ int run_tolvex(int argc, const char* const* argv) {
     if (o.copies > 1) write_copies(out, 1);
     write_trailer(out);
   }
-  if (o.has_output) std::fclose(out);
-  else std::fflush(out);
-  return 0;
+  // A document that did not arrive whole is no success.
+  if (!finish_output(out, out_name, o.has_output)) return 255;
+  return unreadable ? 1 : 0;
 }

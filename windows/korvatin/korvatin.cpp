@@ -1,6 +1,7 @@
 // KORVATIN's window framework: start-up, the main window, the dialog that
 // forms its client area, and the framework's messages.
 #include "korvatin.h"
+#include "settings_rules.h"
 
 #include <cstring>
 
@@ -200,7 +201,8 @@ int BLDDisplayMessage(HWND owner, UINT string_id, const char* name, UINT flags) 
     MessageBox(owner, "Cannot load string.", kMainTitle, MB_SYSTEMMODAL | MB_ICONSTOP);
     return 0;
   }
-  if (name && lstrlen(text) + lstrlen(name) + 1 <= static_cast<int>(sizeof text)) {
+  if (name &&
+      zel::message_with_name_fits(lstrlen(text), lstrlen(name), static_cast<int>(sizeof text))) {
     lstrcat(text, " ");
     lstrcat(text, name);
   }

@@ -30,6 +30,13 @@ constexpr const char* kFontSizeNotSet = "Couldn't set FontSize item in ZEL.INI";
 constexpr const char* kFontNameNotSet = "Couldn't set FontName item in ZEL.INI";
 constexpr const char* kWidthNotSet = "Couldn't set milliWidth item in ZEL.INI";
 
+// True when a message of `text_length` characters, a blank and a name of
+// `name_length` characters fit, with the terminating NUL, into a buffer of
+// `buffer_size` bytes.
+constexpr bool message_with_name_fits(int text_length, int name_length, int buffer_size) {
+  return text_length + 1 + name_length + 1 <= buffer_size;
+}
+
 // The LOGFONT height for a font size: -(size * 5) / 3, truncating.
 int font_height(int size);
 // The point size the font dialog reports (in tenths), rounded half up.

@@ -33,6 +33,14 @@ TEST(FilterSettings, WidthRangeAndFontName) {
   EXPECT_EQ(zel::font_name_problem("Helv"), nullptr);
 }
 
+// The message, a blank, the name and the NUL must all fit.
+TEST(FilterSettings, MessageWithNameCountsTheTerminatingNul) {
+  EXPECT_TRUE(zel::message_with_name_fits(100, 98, 200));   // 100 + 1 + 98 + NUL = 200
+  EXPECT_FALSE(zel::message_with_name_fits(100, 99, 200));  // 201 bytes
+  EXPECT_FALSE(zel::message_with_name_fits(199, 0, 200));
+  EXPECT_TRUE(zel::message_with_name_fits(0, 0, 2));
+}
+
 TEST(FilterSettings, FontHeightAndRoundedPoints) {
   EXPECT_EQ(zel::font_height(9), -15);
   EXPECT_EQ(zel::font_height(10), -16);

@@ -1,0 +1,26 @@
+// The form a name takes in the dictionary.
+//
+// The reader folds white space in names, so a name from elsewhere (a diagram)
+// is looked up and written in the folded form: only then does it read back as
+// the same name.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// Leading white space (blank, tab, line end, vertical tab, form feed, CR)
+// removed, each run of it inside made one blank, a trailing blank removed.
+// `out` is reused: with room for the text it takes no allocation.
+void normalise_name(std::string_view raw, std::string& out);
+
+// The same, as a new string.
+std::string dictionary_form(std::string_view raw);
+
+// True when `text` is `keyword` (in lower case) but for the letter case.
+bool equals_folded(std::string_view text, std::string_view keyword);
+
+// True when a name in dictionary form is read as a keyword (TBD or
+// PRIMITIVE in any letter case), so it can never be an entry's name.
+inline bool is_keyword_name(std::string_view form) {
+  return equals_folded(form, "tbd") || equals_folded(form, "primitive");
+}

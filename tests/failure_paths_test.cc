@@ -1,0 +1,218 @@
+// What every tool does when an input cannot be read or an output cannot be
+// written, under real conditions: a directory, a file whose first read fails
+// (/proc/self/mem, which no privilege reads at offset 0), a file whose reading
+// fails part way (a FUSE file system that answers EIO), /dev/full and a file
+// size limit. No failure may pass for success, and nothing may be left half
+// done.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "tests/flaky_file.h"
+#include "tests/printer_line.h"
+#include "tests/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const char kDictionary[] = "a = b.\nc = d.\n";
+const char kDiagram[] = "P1,p,1000,1000,400\nF1,missing flow,P1,P1,0,0,0\n";
+const std::string kEio = "Input/output error";
+
+// The contents of a file, or nothing when there is none.
+std::optional<std::string> contents(const std::string& path) {
+  if (!fs::is_regular_file(path)) return std::nullopt;
+  return read_file(path);
+}
+
+enum class unreadable { directory, first_read_fails, fails_part_way };
+const char* name_of(unreadable how) {
+  switch (how) {
+    case unreadable::directory: return "a directory";
+    case unreadable::first_read_fails: return "a file whose first read fails";
+    default: return "a file whose reading fails part way";
+  }
+}
+
+struct expectation {
+  int status = -1;  // -1: the condition cannot arise for this input
+  std::string err;  // what standard error must hold
+};
+
+struct unreadable_input {
+  const char* what;
+  const char* program;
+  std::vector<std::string> args;
+  const char* input;     // the name the unreadable input takes
+  std::string text;      // what a reading that fails part way gets first
+  const char* untouched; // a file the run must leave as it was
+  expectation directory, first_read_fails, fails_part_way;
+};
+
+TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
+  const std::string open_dictionary =
+      "Can't open Data Dictionary data.dct.\nFatal: Data dictionary phase failed.  Aborting\n";
+  const std::string read_dictionary =
+      "Error reading data.dct: " + kEio + "\nFatal: Data dictionary phase failed.  Aborting\n";
+  const unreadable_input cases[] = {
+      {"the dictionary of BRANNOX", "brannox", {"-I", "in.dct"}, "in.dct", kDictionary,
+       "pretty.dct",
+       {1, "Can't open data dictionary in.dct. Aborting\n"},
+       {1, "Can't open data dictionary in.dct. Aborting\n"},
+       {1, "Error reading in.dct: " + kEio + "\n"}},
+      {"the dictionary of FLOWCHK", "flowchk", {}, "data.dct", kDictionary, nullptr,
+       {1, open_dictionary}, {1, open_dictionary}, {1, read_dictionary}},
+      {"the dictionary of FLOWADD", "flowadd", {}, "data.dct", kDictionary, "0.DFD",
+       {1, open_dictionary}, {1, open_dictionary}, {1, read_dictionary}},
+      {"a diagram of FLOWCHK", "flowchk", {"0"}, "0.DFD", kDiagram, nullptr,
+       {},
+       {0, "\nParsing DFD 1: 0.DFD\n"},
+       {1, "\nParsing DFD 1: 0.DFD\nError reading 0.DFD: " + kEio + "\n"}},
+      {"a diagram of FLOWADD", "flowadd", {"0"}, "0.DFD", kDiagram, "data.dct",
+       {},
+       {0, "\nParsing DFD 1: 0.DFD\n"},
+       {1, "\nParsing DFD 1: 0.DFD\nError reading 0.DFD: " + kEio + "\n"}},
+      {"a diagram of TOLVEX", "tolvex", {"0"}, "0.DFD", kDiagram, nullptr,
+       {},
+       {0, "Can't open DFD file 0.DFD! Skipping...\n"},
+       {1, "Error reading 0.DFD: " + kEio + "\n"}},
+      {"the prologue of TOLVEX", "tolvex", {"-i", "pro.ps", "0"}, "pro.ps", "% a prologue\n",
+       nullptr,
+       {1, "Can't open prologue file pro.ps!  Aborting.\n"},
+       {1, "Can't open prologue file pro.ps!  Aborting.\n"},
+       {1, "Error reading pro.ps: " + kEio + "\n"}},
+      {"a job file of FENNIK", "fennik", {"job.ps"}, "job.ps", "%!PS\n1 2 add\n", nullptr,
+       {0, "Can't open job.ps.  Skipping\n"},
+       {0, "Can't open job.ps.  Skipping\n"},
+       {1, "Error reading job.ps: " + kEio + "\n"}},
+  };
+  for (const auto& c : cases) {
+    for (unreadable how : {unreadable::directory, unreadable::first_read_fails,
+                           unreadable::fails_part_way}) {
+      const expectation& e = how == unreadable::directory          ? c.directory
+                             : how == unreadable::first_read_fails ? c.first_read_fails
+                                                                   : c.fails_part_way;
+      if (e.status < 0) continue;
+      SCOPED_TRACE(std::string(c.what) + ", " + name_of(how));
+      temp_dir dir;
+      write_file(dir.file("data.dct"), kDictionary);
+      write_file(dir.file("0.DFD"), kDiagram);
+      fs::remove(dir.file(c.input));
+      std::optional<flaky_file> flaky;
+      switch (how) {
+        case unreadable::directory:
+          fs::create_directory(dir.file(c.input));
+          break;
+        case unreadable::first_read_fails:
+          fs::create_symlink("/proc/self/mem", dir.file(c.input));
+          break;
+        case unreadable::fails_part_way:
+          // The first line reads; the rest fails.
+          flaky.emplace(dir.path(), c.text, c.text.find('\n') + 1);
+          if (!flaky->served()) GTEST_SKIP() << "no FUSE file system can be mounted here";
+          fs::create_symlink(flaky->path(), dir.file(c.input));
+          break;
+      }
+      std::optional<std::string> before;
+      if (c.untouched) before = contents(dir.file(c.untouched));
+      printer_line printer;
+      program_run r = run_command(bin_dir() + "/" + c.program, c.args, dir.path(), "",
+                                  {"FENNIK_COM2=" + printer.device()});
+      EXPECT_EQ(r.status, e.status) << r.err;
+      EXPECT_NE(r.err.find(e.err), std::string::npos) << r.err;
+      if (c.untouched) {
+        EXPECT_EQ(contents(dir.file(c.untouched)), before);
+      }
+      if (std::string(c.program) == "flowchk" && e.status == 1 && c.args.empty()) {
+        EXPECT_EQ(r.out, "");  // no report from part of a dictionary
+      }
+      if (std::string(c.program) == "flowchk" && !c.args.empty()) {
+        // The missing flow of the unreadable diagram is not reported.
+        EXPECT_EQ(r.out.find("missing flow"), std::string::npos) << r.out;
+      }
+      if (std::string(c.program) == "tolvex") {
+        EXPECT_EQ(r.out.find("% Frame"), std::string::npos);  // no page drawn
+      }
+    }
+  }
+}
+
+struct unwritable_output {
+  const char* what;
+  std::string command;  // run by bash in a directory holding the project
+  int status;
+  std::string err;
+};
+
+TEST(OutputsThatCannotBeWritten, AreReportedWithAFailureStatus) {
+  const std::string full = "No space left on device";
+  const std::string too_large = "File too large";
+  std::string bin = bin_dir();
+  const unwritable_output cases[] = {
+      {"TOLVEX to a full device", bin + "/tolvex -f /dev/full 0", 255,
+       "Error writing /dev/full: " + full + "\n"},
+      {"TOLVEX's standard output on a full device", bin + "/tolvex 0 >/dev/full", 255,
+       "Error writing standard output: " + full + "\n"},
+      {"TOLVEX past the file size limit", "ulimit -f 1; " + bin + "/tolvex -f out.ps 0", 255,
+       "Error writing out.ps: " + too_large + "\n"},
+      {"FLOWCHK's report on a full device", bin + "/flowchk >/dev/full", 2,
+       "Error writing standard output: " + full + "\n"},
+      {"FLOWCHK's report past the file size limit", "ulimit -f 1; " + bin + "/flowchk >report",
+       2, "Error writing standard output: " + too_large + "\n"},
+      {"BRANNOX to a full device", "echo y | " + bin + "/brannox -O /dev/full", 2,
+       "Error writing /dev/full: " + full + "\n"},
+      {"BRANNOX past the file size limit", "ulimit -f 1; " + bin + "/brannox", 2,
+       "Error writing pretty.dct: " + too_large + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    std::string dictionary = kDictionary;
+    for (int i = 0; i < 100; ++i) dictionary += "entry " + std::to_string(i) + " = a + c.\n";
+    write_file(dir.file("data.dct"), dictionary);
+    std::string diagram = kDiagram;
+    for (int i = 0; i < 100; ++i) {
+      diagram += "F" + std::to_string(i + 2) + ",a flow with a long name number " +
+                 std::to_string(i) + ",P1,P1,0,0,0\n";
+    }
+    write_file(dir.file("0.DFD"), diagram);
+    program_run r = run_command("bash", {"-c", c.command}, dir.path());
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_NE(r.err.find(c.err), std::string::npos) << r.err;
+  }
+}
+
+// FLOWADD stops at the first line that cannot be appended and leaves no
+// torn line: the dictionary ends with the last whole line.
+TEST(OutputsThatCannotBeWritten, FlowaddLeavesOnlyWholeLines) {
+  std::string dictionary;
+  while (dictionary.size() < 900) dictionary += "some entry = PRIMITIVE.\n";
+  std::string diagram = "P1,p,1000,1000,400\n";
+  for (int i = 0; i < 40; ++i) {
+    diagram += "F" + std::to_string(i + 1) + ",a new flow named " + std::to_string(i) +
+               ",P1,P1,0,0,0\n";
+  }
+  temp_dir unlimited, limited;
+  for (const temp_dir* dir : {&unlimited, &limited}) {
+    write_file(dir->file("data.dct"), dictionary);
+    write_file(dir->file("0.DFD"), diagram);
+  }
+  ASSERT_EQ(run_program("flowadd", {}, unlimited.path()).status, 0);
+  std::string whole = read_file(unlimited.file("data.dct"));
+
+  program_run r =
+      run_command("bash", {"-c", "ulimit -f 1; exec " + bin_dir() + "/flowadd"}, limited.path());
+  EXPECT_EQ(r.status, 2);
+  EXPECT_NE(r.err.find("Error writing data.dct: File too large\n"), std::string::npos) << r.err;
+  std::string left = read_file(limited.file("data.dct"));
+  EXPECT_LE(left.size(), 1024u);
+  EXPECT_GT(left.size(), dictionary.size());  // some lines went in before the limit
+  EXPECT_EQ(left.back(), '\n');
+  EXPECT_EQ(whole.substr(0, left.size()), left);
+}
+
+}  // namespace
