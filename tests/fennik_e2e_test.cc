@@ -136,15 +136,111 @@ TEST_F(Fennik, KeysAtTheTerminal) {
   EXPECT_EQ(keyboard_.local_modes(), modes);            // the terminal as it was
 }
 
-TEST_F(Fennik, ASignalPutsTheTerminalBack) {
-  write_file(dir_.file("job.ps"), "%!PS\n");
-  tcflag_t modes = keyboard_.local_modes();
-  start({"-w", "job.ps"}, true);
-  printer_.read_job();
-  program_->signal(SIGHUP);
+bool same_settings(const termios& a, const termios& b) {
+  return a.c_iflag == b.c_iflag && a.c_oflag == b.c_oflag && a.c_cflag == b.c_cflag &&
+         a.c_lflag == b.c_lflag && cfgetispeed(&a) == cfgetispeed(&b) &&
+         cfgetospeed(&a) == cfgetospeed(&b) &&
+         std::equal(std::begin(a.c_cc), std::end(a.c_cc), std::begin(b.c_cc));
+}
+
+// Every way out of a run puts the serial device back as it was found (modes,
+// speed), releases its exclusive lock, and gives the terminal its modes back.
+TEST(FennikWaysOut, PutTheLineAndTheTerminalBack) {
+  enum class trigger { none, escape, signal, hang_up };
+  const struct {
+    const char* what;
+    trigger how;
+    int sig;
+    int status;
+  } cases[] = {
+      {"the end of the job", trigger::none, 0, 0},
+      {"ESC", trigger::escape, 0, 0},
+      {"SIGINT", trigger::signal, SIGINT, 128 + SIGINT},
+      {"SIGTERM", trigger::signal, SIGTERM, 128 + SIGTERM},
+      {"SIGHUP", trigger::signal, SIGHUP, 128 + SIGHUP},
+      {"SIGQUIT", trigger::signal, SIGQUIT, 128 + SIGQUIT},
+      {"a failed line", trigger::hang_up, 0, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    temp_dir dir;
+    printer_line printer, keyboard;
+    std::string job = "%!PS\n";
+    if (c.how != trigger::none) {
+      while (job.size() < 300000) job += "0 0 moveto 100 100 lineto stroke % a line of the job\n";
+    }
+    write_file(dir.file("job.ps"), job);
+    termios before = printer.settings();
+    tcflag_t modes = keyboard.local_modes();
+    spawned_program fennik(bin_dir() + "/fennik", {"job.ps"}, dir.path(),
+                           {"FENNIK_COM2=" + printer.device()}, keyboard.device());
+    if (c.how == trigger::none) {
+      printer.read_job();
+    } else {
+      printer.read_until([](const std::string& s) { return s.size() > 10000; });
+      EXPECT_TRUE(printer.held_exclusively());
+    }
+    switch (c.how) {
+      case trigger::none: break;
+      case trigger::escape: keyboard.reply("\x1b"); break;
+      case trigger::signal: fennik.signal(c.sig); break;
+      case trigger::hang_up: printer.hang_up(); break;
+    }
+    program_run r = fennik.finish();
+    EXPECT_EQ(r.status, c.status) << r.err;
+    EXPECT_EQ(keyboard.local_modes(), modes);
+    if (c.how != trigger::hang_up) {
+      EXPECT_TRUE(same_settings(printer.settings(), before));
+      EXPECT_FALSE(printer.held_exclusively());
+    }
+  }
+}
+
+// A Linux terminal sends arrow and function keys as escape sequences, and
+// Ctrl-Space as a NUL: each is one key, and none of them is ESC.
+TEST_F(Fennik, KeySequencesAreKeysNotEscape) {
+  std::string big;
+  while (big.size() < 300000) big += "0 0 moveto 100 100 lineto stroke % one line of the job\n";
+  write_file(dir_.file("big.ps"), big);
+  start({"big.ps"}, true);
+  std::string got = printer_.read_until([](const std::string& s) { return s.size() > 10000; });
+  keyboard_.reply("\x1b[A");   // arrow up
+  keyboard_.reply("\x1bOP");   // F1
+  keyboard_.reply("\x1b[15~"); // F5
+  keyboard_.reply(std::string(1, '\0'));
+  got += printer_.read_job();
   program_run r = program_->finish();
-  EXPECT_EQ(r.status, 128 + SIGHUP);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(got, big + "\x04");
+  EXPECT_NE(r.out.find("...Done\n"), std::string::npos);
+}
+
+// Started in the background of its terminal (fennik job.ps &), FENNIK must
+// not touch the terminal's modes: that would stop it (SIGTTOU) while it
+// holds the device raw and locked. It runs as if it had no terminal.
+TEST_F(Fennik, InTheBackgroundOfItsTerminalItRunsAsWithoutOne) {
+  write_file(dir_.file("job.ps"), "%!PS\n1 2 add\n");
+  tcflag_t modes = keyboard_.local_modes();
+  program_ = std::make_unique<spawned_program>(
+      "bash", std::vector<std::string>{"-c", "set -m; \"$0\" job.ps & wait $!",
+                                       bin_dir() + "/fennik"},
+      dir_.path(), std::vector<std::string>{"FENNIK_COM2=" + printer_.device()},
+      keyboard_.device());
+  EXPECT_EQ(printer_.read_job(), "%!PS\n1 2 add\n\x04");
+  program_run r = program_->finish(10);
+  EXPECT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(keyboard_.local_modes(), modes);
+  EXPECT_FALSE(printer_.held_exclusively());
+}
+
+// Without a terminal no key can end the wait of -w: it ends at once.
+TEST_F(Fennik, WaitWithoutATerminalEndsAtOnce) {
+  write_file(dir_.file("job.ps"), "%!PS\n");
+  start({"-w", "job.ps"});
+  EXPECT_EQ(printer_.read_job(), "%!PS\n\x04");
+  program_run r = program_->finish(5);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
 }
 
 TEST_F(Fennik, WaitsForAKeyAfterTheJob) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <fcntl.h>
+#include <sys/ioctl.h>
 #include <poll.h>
 #include <stdlib.h>
 #include <termios.h>
@@ -55,6 +56,21 @@ class printer_line {
     termios t{};
     tcgetattr(master_, &t);
     return t.c_lflag & (ECHO | ICANON);
+  }
+  // The line's settings (a pseudo-terminal's two sides share them).
+  termios settings() {
+    termios t{};
+    tcgetattr(master_, &t);
+    return t;
+  }
+  // True while a program holds the line exclusively (TIOCEXCL).
+  bool held_exclusively() {
+    int fd = open(device_.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return true;  // not even root may open it
+    int exclusive = 0;
+    ioctl(fd, TIOCGEXCL, &exclusive);
+    close(fd);
+    return exclusive != 0;
   }
   void hang_up() {
     if (master_ >= 0) close(master_);

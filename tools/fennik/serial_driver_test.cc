@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/ioctl.h>
+
 #include <atomic>
 #include <chrono>
 #include <string>
 #include <thread>
 
 #include "tools/fennik/memory_line.h"
+#include "tools/fennik/host_line.h"
 #include "tools/fennik/pc_serial.h"
 
 namespace {
@@ -147,6 +150,24 @@ TEST(SerialDriver, FullReceiveRingDropsBytes) {
   while (serial_rx_count() > 0) got += static_cast<char>(serial_get());
   EXPECT_EQ(got, burst.substr(0, 4095));  // the first 4095 stay, the rest are lost
   serial_close();
+}
+
+// The modem control register only raises DTR and RTS: a device found with
+// them up keeps them, so printers cabled for DTR/DSR handshaking go on.
+TEST(HostLine, ModemLinesOnlyRiseFromWhatTheDeviceHad) {
+  const int other = TIOCM_CTS | TIOCM_DSR;
+  const struct {
+    int found;
+    std::uint8_t mcr;
+    int lines;
+  } cases[] = {
+      {TIOCM_DTR | TIOCM_RTS, 0x09, TIOCM_DTR | TIOCM_RTS},
+      {0, 0x0B, TIOCM_DTR | TIOCM_RTS},
+      {0, 0x09, TIOCM_DTR},
+      {TIOCM_RTS, 0x00, TIOCM_RTS},
+      {other, 0x02, other | TIOCM_RTS},
+  };
+  for (const auto& c : cases) EXPECT_EQ(modem_lines_for(c.found, c.mcr), c.lines) << int{c.mcr};
 }
 
 }  // namespace
