@@ -13,6 +13,13 @@ echo "== building the tests with sanitizers (build/test)"
 cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAKIT_SANITIZE=ON >/dev/null || exit 1
 cmake --build build/test || exit 1
 
+# Programs with sanitizers cannot run under an address-space limit; the
+# out-of-memory tests run the plain build of the tools instead.
+echo "== building the tools without sanitizers (build/plain)"
+cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null || exit 1
+cmake --build build/plain --target brannox flowadd flowchk tolvex || exit 1
+export SAKIT_PLAIN_BIN="$root/build/plain/bin"
+
 echo "== running the tests"
 log=$(mktemp)
 ctest --test-dir build/test --output-on-failure -j2 2>&1 | tee "$log"

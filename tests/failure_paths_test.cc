@@ -6,6 +6,7 @@
 // done.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -213,6 +214,45 @@ TEST(OutputsThatCannotBeWritten, FlowaddLeavesOnlyWholeLines) {
   EXPECT_GT(left.size(), dictionary.size());  // some lines went in before the limit
   EXPECT_EQ(left.back(), '\n');
   EXPECT_EQ(whole.substr(0, left.size()), left);
+}
+
+// Under a real address-space limit, on a dictionary big enough to take every
+// path (the scanner thread, the shared sort and layout): memory that runs out
+// is reported once and the run goes on with what could be built; nothing
+// throws. Sanitized programs cannot run under such a limit, so this uses the
+// plain build that the test script makes (SAKIT_PLAIN_BIN).
+TEST(OutOfMemory, UnderAnAddressSpaceLimitTheToolsGoOn) {
+  const char* plain = std::getenv("SAKIT_PLAIN_BIN");
+  if (plain == nullptr || *plain == '\0') GTEST_SKIP() << "SAKIT_PLAIN_BIN is not set";
+  std::string dictionary;
+  unsigned seed = 1;
+  auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) / 65536u % 30000u; };
+  for (int i = 0; i < 30000; ++i) {
+    dictionary += "item number " + std::to_string(i) + " = item number " +
+                  std::to_string(next()) + " + item number " + std::to_string(next()) +
+                  " + [ choice a " + std::to_string(i) + " | choice b " + std::to_string(i) +
+                  " ].\n";
+  }
+  for (const char* tool : {"brannox", "flowchk", "flowadd"}) {
+    SCOPED_TRACE(tool);
+    temp_dir dir;
+    write_file(dir.file("data.dct"), dictionary);
+    write_file(dir.file("0.DFD"), "P1,p,1,1,1\nF1,new flow,P1,P1,0,0,0\n");
+    program_run r = run_command("prlimit", {"--as=16000000", std::string(plain) + "/" + tool},
+                                dir.path());
+    EXPECT_EQ(r.status, 0) << r.err;
+    std::size_t first = r.err.find("Out of memory!\n");
+    EXPECT_NE(first, std::string::npos) << r.err;
+    EXPECT_EQ(r.err.find("Out of memory!\n", first + 1), std::string::npos) << r.err;
+    if (std::string(tool) == "brannox") {
+      std::string pretty = read_file(dir.file("pretty.dct"));
+      EXPECT_NE(pretty.find("\n***ALIASES***\n\n"), std::string::npos);
+      EXPECT_GT(pretty.size(), 100000u);  // what could be built is written
+    }
+    if (std::string(tool) == "flowadd") {
+      EXPECT_NE(read_file(dir.file("data.dct")).find("\nnew flow = TBD."), std::string::npos);
+    }
+  }
 }
 
 }  // namespace

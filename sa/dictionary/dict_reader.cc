@@ -1,7 +1,8 @@
 #include "sa/dictionary/dict_reader.h"
 
 #include <cstdio>
-#include <string>
+#include <cstring>
+#include <new>
 
 #include "sa/dictionary/token_lookahead.h"
 #include "sa/dictionary/dict_store.h"
@@ -39,8 +40,9 @@ class parser {
   const lookahead_token& token() { return tokens_.front(); }
   void advance() {
     tokens_.advance();
-    if (token().sets_got) got_ = token().got;
+    if (token().sets_got) set_got(token().got);
   }
+  void set_got(const char* text) { std::snprintf(got_, sizeof got_, "%s", text); }
   bool fail();
   bool overflow();
   bool open_nesting();
@@ -54,12 +56,18 @@ class parser {
   bool parse_inner(construct& out, form forbidden);
   bool finish_definition(construct& def);
 
-  // A name token's text with its lookup hash, kept after the token is gone.
+  // A name token's text with its lookup hash, kept after the token is gone
+  // (in place: reading takes no memory beyond what the store builds).
   struct name_ref {
-    std::string text;
+    char text[dict_lexer::kMaxTokenText + 1];
     std::uint64_t hash;
   };
-  name_ref take_name() { return {token().name, token().hash}; }
+  name_ref take_name() {
+    name_ref r;
+    std::memcpy(r.text, token().name, token().name_size + 1u);
+    r.hash = token().hash;
+    return r;
+  }
 
   dict_entry* lookup_or_create(const name_ref& name);
   construct reference_to(const name_ref& name);
@@ -70,7 +78,7 @@ class parser {
   void entry_done();
 
   token_lookahead tokens_;
-  std::string got_ = "Unknown";
+  char got_[8] = "Unknown";  // a character, "Number" or "Unknown"
   const char* expected_ = "Definable name";
   outcome outcome_ = outcome::ok;
   int nesting_ = 0;
@@ -80,14 +88,14 @@ class parser {
 
 bool parser::fail() {
   std::fprintf(diag_err(), "%s about line %d: ", "syntax error", token().line);
-  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_.c_str());
+  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_);
   outcome_ = outcome::error;
   return false;
 }
 
 bool parser::overflow() {
   std::fprintf(diag_err(), "%s about line %d: ", "yacc stack overflow", token().line);
-  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_.c_str());
+  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_);
   outcome_ = outcome::overflow;
   return false;
 }
@@ -102,7 +110,7 @@ void parser::entry_done() {
   if (!first_entry_done_) {
     first_entry_done_ = true;
     dict_entry_count = 1;
-    got_ = "Unknown";
+    set_got("Unknown");
   } else {
     ++dict_entry_count;
   }
@@ -110,8 +118,8 @@ void parser::entry_done() {
 }
 
 dict_entry* parser::lookup_or_create(const name_ref& name) {
-  if (dict_entry* e = find_entry_hashed(name.text.c_str(), name.hash)) return e;
-  return new_named_entry(name.text.c_str());
+  if (dict_entry* e = find_entry_hashed(name.text, name.hash)) return e;
+  return new_named_entry(name.text);
 }
 
 construct parser::reference_to(const name_ref& name) {
@@ -130,7 +138,7 @@ void parser::report_redefinition() {
 // A further lhs name N of the entry E: N joins E's alias group unless both
 // already carry a definition.
 void parser::link_lhs_name(const name_ref& name) {
-  dict_entry* existing = find_entry_hashed(name.text.c_str(), name.hash);
+  dict_entry* existing = find_entry_hashed(name.text, name.hash);
   if (existing && effective_definition(defined_).kind != def_kind::none &&
       effective_definition(existing).kind != def_kind::none) {
     report_redefinition();
@@ -350,7 +358,7 @@ bool parser::parse_option(construct& out) {
 }
 
 int parser::run() {
-  if (token().sets_got) got_ = token().got;
+  if (token().sets_got) set_got(token().got);
   if (token().type == dict_token::end) {
     fail();
     return 1;
@@ -378,6 +386,13 @@ int parser::run() {
 }  // namespace
 
 int read_dictionary(text_reader& in) {
-  parser p(in);
-  return p.run();
+  // The parser takes its memory when it is made and none while it reads;
+  // without that memory nothing can be read.
+  try {
+    parser p(in);
+    return p.run();
+  } catch (const std::bad_alloc&) {
+    report_store_out_of_memory();
+    return 1;
+  }
 }

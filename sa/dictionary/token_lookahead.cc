@@ -1,6 +1,7 @@
 #include "sa/dictionary/token_lookahead.h"
 
-#include <system_error>
+#include <cstring>
+#include <exception>
 #include <utility>
 
 #include "sa/dictionary/dict_store.h"
@@ -22,12 +23,15 @@ token_lookahead::token_lookahead(text_reader& in, bool fold_case)
   for (batch& b : batches_) free_.push_back(&b);
   constexpr std::size_t kWorthAThread = 1 << 20;
   std::size_t size = in.size_hint();
-  if (size != 0 && size < kWorthAThread) return;
-  batch_size_ = kBatch;
+  bool threaded = size == 0 || size >= kWorthAThread;
+  if (threaded) batch_size_ = kBatch;
+  for (batch& b : batches_) b.tokens.resize(batch_size_);
+  if (!threaded) return;
   try {
     thread_ = std::thread(&token_lookahead::scanner, this);
-  } catch (const std::system_error&) {
-    // Without a thread the batches are scanned here, when needed.
+  } catch (const std::exception&) {
+    // Without a thread (or the memory for one) the batches are scanned
+    // here, when needed.
   }
 }
 
@@ -41,7 +45,6 @@ token_lookahead::~token_lookahead() {
 }
 
 void token_lookahead::scan_batch(batch& b) {
-  if (b.tokens.size() < batch_size_) b.tokens.resize(batch_size_);
   b.count = 0;
   while (b.count < batch_size_ && !scanner_done_) {
     lookahead_token& t = b.tokens[b.count++];
@@ -52,10 +55,13 @@ void token_lookahead::scan_batch(batch& b) {
       case dict_token::end:
         scanner_done_ = true;
         break;
-      case dict_token::name:
-        t.name = lex_.name();
-        t.hash = name_index::hash(t.name.c_str(), fold_case_);
+      case dict_token::name: {
+        const std::string& name = lex_.name();  // at most kMaxTokenText long
+        t.name_size = static_cast<std::uint16_t>(name.size());
+        std::memcpy(t.name, name.c_str(), name.size() + 1);
+        t.hash = name_index::hash(t.name, fold_case_);
         break;
+      }
       case dict_token::tbd:
       case dict_token::primitive:
         break;
@@ -103,9 +109,16 @@ void token_lookahead::take_scanned(lookahead_token& into) {
     }
     read_pos_ = 0;
   }
-  // Swapped, not moved: the batch keeps a name buffer to scan into, so names
-  // cost no allocation on either thread.
-  std::swap(into, reading_->tokens[read_pos_++]);
+  // Only the used part of the name buffer is copied.
+  const lookahead_token& from = reading_->tokens[read_pos_++];
+  into.type = from.type;
+  into.number = from.number;
+  into.hash = from.hash;
+  into.line = from.line;
+  into.sets_got = from.sets_got;
+  std::memcpy(into.got, from.got, sizeof into.got);
+  into.name_size = from.name_size;
+  std::memcpy(into.name, from.name, from.type == dict_token::name ? from.name_size + 1u : 1u);
 }
 
 void token_lookahead::fill_window() {

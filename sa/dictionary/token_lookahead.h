@@ -12,9 +12,7 @@
 #include <array>
 #include <condition_variable>
 #include <cstdint>
-#include <deque>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -22,7 +20,8 @@
 
 struct lookahead_token {
   dict_token type = dict_token::end;
-  std::string name;         // names and keywords: the normalised text
+  char name[dict_lexer::kMaxTokenText + 1] = {};  // names: the normalised text
+  std::uint16_t name_size = 0;
   std::int16_t number = 0;  // numbers: the value
   std::uint64_t hash = 0;   // names: the store's lookup hash
   int line = 0;             // the line counter after this token
@@ -34,7 +33,8 @@ class token_lookahead {
  public:
   // Reads `in` to its end (or until destroyed); hashes names for a store
   // with exact or case-folded names. Small texts are scanned on the
-  // caller's thread: a thread would cost more than it saves.
+  // caller's thread: a thread would cost more than it saves. All memory is
+  // taken here (std::bad_alloc when there is none); scanning takes none.
   token_lookahead(text_reader& in, bool fold_case);
   ~token_lookahead();
   token_lookahead(const token_lookahead&) = delete;
@@ -51,8 +51,21 @@ class token_lookahead {
   static constexpr std::size_t kBatches = 4;
 
   struct batch {
-    std::vector<lookahead_token> tokens;  // sized when first scanned into
+    std::vector<lookahead_token> tokens;  // sized up front
     std::size_t count = 0;
+  };
+  // The batches waiting on one side: never more than all of them, so a
+  // fixed ring holds them without taking memory on the way.
+  struct batch_queue {
+    std::array<batch*, kBatches> slots{};
+    std::size_t head = 0, size = 0;
+    bool empty() const { return size == 0; }
+    batch* front() const { return slots[head]; }
+    void pop_front() {
+      head = (head + 1) % kBatches;
+      --size;
+    }
+    void push_back(batch* b) { slots[(head + size++) % kBatches] = b; }
   };
 
   void fill_window();
@@ -78,8 +91,8 @@ class token_lookahead {
 
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::deque<batch*> full_;
-  std::deque<batch*> free_;
+  batch_queue full_;
+  batch_queue free_;
   bool stop_ = false;
   std::thread thread_;
 };

@@ -21,6 +21,7 @@ std::size_t live_blocks = 0;
 long fail_countdown = 0;
 bool fail_forever = false;
 bool failing = false;
+bool fired = false;
 
 unsigned char* tail_of(block_header* h) {
   return reinterpret_cast<unsigned char*>(h + 1) + h->size;
@@ -39,6 +40,7 @@ bool sa_allocation_allowed() {
   if (failing) return false;
   if (fail_countdown > 0 && --fail_countdown == 0) {
     failing = fail_forever;
+    fired = true;
     return false;
   }
   return true;
@@ -48,7 +50,10 @@ void sa_fail_allocation(long n, bool keep_failing) {
   fail_countdown = n;
   fail_forever = keep_failing;
   failing = false;
+  fired = false;
 }
+
+bool sa_failure_hook_fired() { return fired; }
 
 void* sa_alloc(std::size_t size) {
   if (!sa_allocation_allowed()) return nullptr;

@@ -28,6 +28,9 @@ heap_status sa_heap_check();
 // hook off. Arena requests count as allocations too.
 void sa_fail_allocation(long n, bool keep_failing = false);
 
+// True when the hook made an allocation fail since it was last set.
+bool sa_failure_hook_fired();
+
 // Consumes one allocation from the failure hook: false when this allocation
 // must fail. Used by every allocating function of the kit.
 bool sa_allocation_allowed();

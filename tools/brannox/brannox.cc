@@ -3,7 +3,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <memory>
 
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
@@ -81,9 +80,9 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
   if (o.debug) check_heap(1);
   int read_error;
   {
-    auto reader = std::make_unique<text_reader>(in);
-    read_dictionary(*reader);
-    read_error = reader->read_error();
+    text_reader reader(in);  // on the stack: reading takes no heap
+    read_dictionary(reader);
+    read_error = reader.read_error();
   }
   std::fclose(in);
   if (read_error != 0) {

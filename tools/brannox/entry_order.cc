@@ -2,7 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include "sa/dictionary/dict_store.h"
@@ -44,7 +44,7 @@ void sort_items(sort_item* items, std::size_t count) {
   if (count >= 65536) {
     try {
       helper = std::thread([=] { std::sort(items + half, items + count, sorts_before); });
-    } catch (const std::system_error&) {
+    } catch (const std::exception&) {
     }
   }
   if (!helper.joinable()) {

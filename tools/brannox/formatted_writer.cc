@@ -67,6 +67,24 @@ void formatted_writer::put_unbroken(std::string_view text) {
   end_unbroken(w);
 }
 
+void formatted_writer::put_unbroken_name(std::string_view prefix, const char* name,
+                                         name_escapes escapes, std::string_view suffix) {
+  auto escaped = [&](std::size_t i) {
+    if (escapes == name_escapes::dictionary) return needs_backslash(name, i);
+    return name[i] == '*' || name[i] == '\\';
+  };
+  int w = static_cast<int>(prefix.size() + suffix.size());
+  for (std::size_t i = 0; name[i]; ++i) w += escaped(i) ? 2 : 1;
+  begin_unbroken(w);
+  for (char c : prefix) write(c);
+  for (std::size_t i = 0; name[i]; ++i) {
+    if (escaped(i)) write('\\');
+    write(name[i]);
+  }
+  for (char c : suffix) write(c);
+  end_unbroken(w);
+}
+
 void formatted_writer::put_name(const char* name) {
   int w = 0;
   for (std::size_t i = 0; name[i]; ++i) w += needs_backslash(name, i) ? 2 : 1;

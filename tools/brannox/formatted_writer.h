@@ -38,6 +38,14 @@ class formatted_writer {
   void put_name(const char* name);
   // Text written whole like a name (a comment must not be broken either).
   void put_unbroken(std::string_view text);
+  // Which characters of a name get a backslash: those of the escape set (and
+  // a leading digit), or, inside a comment, "*" and "\".
+  enum class name_escapes { dictionary, comment };
+  // `prefix`, the name with its escapes and `suffix`, written whole like a
+  // name (a comment line must not be broken, or its end would be read as
+  // notation). Takes no memory.
+  void put_unbroken_name(std::string_view prefix, const char* name, name_escapes escapes,
+                         std::string_view suffix = {});
   void put_number(std::int16_t value);
   // An iteration bound: its 16 bits read without sign (0 to 65535). The
   // reader keeps the low 16 bits of a number, so this reads back as the same

@@ -1,7 +1,6 @@
 #include "tools/brannox/pretty_sections.h"
 
 #include <cstring>
-#include <string>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_writer.h"
@@ -11,15 +10,10 @@ namespace {
 
 constexpr int kAliasCommentColumn = 40;
 
-// The name inside an "* Alias for" comment: as it is, except that "*" and
-// "\" get a backslash so the comment ends where it should.
-std::string alias_comment(const char* name) {
-  std::string out = "* Alias for ";
-  for (const char* p = name; *p; ++p) {
-    if (*p == '*' || *p == '\\') out += '\\';
-    out += *p;
-  }
-  return out;
+// "* Alias for " and the name as it is, except that "*" and "\" get a
+// backslash so the comment ends where it should.
+void put_alias_comment(formatted_writer& w, const char* name) {
+  w.put_unbroken_name("* Alias for ", name, formatted_writer::name_escapes::comment);
 }
 
 // The first member of the entry's group when that is another entry.
@@ -100,7 +94,7 @@ void format_lvalue(formatted_writer& w, const dict_entry* e) {
   w.put_text(" =");
   if (const dict_entry* first = alias_leader(e)) {
     w.tab();
-    w.put_unbroken(alias_comment(first->name));
+    put_alias_comment(w, first->name);
     w.new_line();
   }
   w.tab();
@@ -120,7 +114,7 @@ void format_tbd(formatted_writer& w, const dict_entry* e) {
       w.new_line();
       w.tab();
     }
-    w.put_unbroken(alias_comment(first->name));
+    put_alias_comment(w, first->name);
   }
   w.new_line();
 }
@@ -134,9 +128,7 @@ void format_primitive(formatted_writer& w, const dict_entry* e) {
 
 void format_undefined(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::none || e->alias != nullptr) return;
-  // One comment line: it must not be broken, or its end would be read as
-  // notation.
-  w.put_unbroken("* " + escaped_name(e->name) + " = UNDEFINED.");
+  w.put_unbroken_name("* ", e->name, formatted_writer::name_escapes::dictionary, " = UNDEFINED.");
   w.new_line();
 }
 

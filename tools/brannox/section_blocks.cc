@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
-#include <system_error>
+#include <exception>
 #include <thread>
 
 #include "sa/dictionary/dict_store.h"
@@ -74,8 +74,9 @@ void write_section(formatted_writer& w, const entry_order& order, entry_formatte
     try {
       helper = std::thread(format_block, std::cref(w), entries, middle, end, format,
                            std::ref(second));
-    } catch (const std::system_error&) {
-      // No thread to be had: the second block is laid out here instead.
+    } catch (const std::exception&) {
+      // No thread (or no memory for one): the second block is laid out
+      // here instead.
     }
     format_block(w, entries, start, middle, format, first);
     if (helper.joinable()) helper.join();

@@ -2,7 +2,6 @@
 
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "sa/diagram/dfd_reader.h"
@@ -67,9 +66,9 @@ bool load_dictionary(const char* name) {
   }
   int read_error;
   {
-    auto reader = std::make_unique<text_reader>(in);
-    read_dictionary(*reader);
-    read_error = reader->read_error();
+    text_reader reader(in);  // on the stack: reading takes no heap
+    read_dictionary(reader);
+    read_error = reader.read_error();
   }
   std::fclose(in);
   if (read_error != 0) {
@@ -101,9 +100,9 @@ bool read_diagram_file(const char* name) {
   }
   int read_error;
   {
-    auto reader = std::make_unique<text_reader>(in);
-    parse_dfd(*reader);
-    read_error = reader->read_error();
+    text_reader reader(in);  // on the stack: reading takes no heap
+    parse_dfd(reader);
+    read_error = reader.read_error();
   }
   if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());
   std::fclose(in);

@@ -8,7 +8,6 @@
 #include <cstdlib>
 #include <initializer_list>
 #include <ctime>
-#include <memory>
 
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
@@ -100,10 +99,10 @@ bool write_header(FILE* out, orientation o, const std::string& prologue_name,
   std::fprintf(out, "save\n");
   flush_output(out);
   // The prologue is text: CR LF reads as one line end and Ctrl-Z ends it.
-  auto reader = std::make_unique<text_reader>(prologue);
+  text_reader reader(prologue);  // on the stack: reading takes no heap
   char block[512];
   std::size_t n = 0;
-  for (int c = reader->get(); c != -1; c = reader->get()) {
+  for (int c = reader.get(); c != -1; c = reader.get()) {
     block[n++] = static_cast<char>(c);
     if (n == sizeof block) {
       std::fwrite(block, 1, n, out);
@@ -111,7 +110,7 @@ bool write_header(FILE* out, orientation o, const std::string& prologue_name,
     }
   }
   std::fwrite(block, 1, n, out);
-  int read_error = reader->read_error();
+  int read_error = reader.read_error();
   std::fclose(prologue);
   flush_output(out);
   // Part of a prologue leaves a document that no printer can use.

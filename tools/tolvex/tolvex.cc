@@ -5,7 +5,6 @@
 #include <climits>
 #include <cstdio>
 #include <cstring>
-#include <memory>
 #include <string>
 
 #include "sa/diagram/dfd_reader.h"
@@ -62,9 +61,9 @@ std::uint16_t read_diagram(const char* name, bool& unreadable) {
   std::uint16_t flags;
   int read_error;
   {
-    auto reader = std::make_unique<text_reader>(in);
-    flags = parse_dfd(*reader);
-    read_error = reader->read_error();
+    text_reader reader(in);  // on the stack: reading takes no heap
+    flags = parse_dfd(reader);
+    read_error = reader.read_error();
   }
   std::fclose(in);
   if (read_error != 0) {
