@@ -25,7 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (f->route_points[i] == nullptr) __builtin_trap();
     }
   }
-  free_object_lists();
-  dfd_title[0] = '\0';
+  dfd_state_reset();
   return 0;
 }

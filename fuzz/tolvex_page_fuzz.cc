@@ -50,8 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::fclose(page);
   bool ok = balanced(std::string(buf, len));
   std::free(buf);
-  free_object_lists();
-  dfd_title[0] = '\0';
+  dfd_state_reset();
   if (!ok) __builtin_trap();
   return 0;
 }

@@ -19,12 +19,8 @@ std::string object_ref(const dfd_object* o) {
 std::string dump_diagram() {
   std::string out;
   char buf[512];
-  const struct {
-    dfd_object* list;
-  } lists[] = {{process_list}, {external_list}, {store_list},        {boundary_list},
-               {route_list},   {flow_list},     {control_flow_list}, {description_list}};
-  for (const auto& l : lists) {
-    for (const dfd_object* o = l.list; o; o = o->next) {
+  for (const object_list_info& l : kObjectLists) {
+    for (const dfd_object* o = *l.list; o; o = o->next) {
       std::string line = object_ref(o);
       switch (o->kind) {
         case OBJ_PROCESS:

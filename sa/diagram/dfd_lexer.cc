@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "sa/platform/streams.h"
+#include "sa/text/decimal16.h"
 
 namespace {
 
@@ -73,9 +74,9 @@ dfd_token dfd_lexer::next() {
     std::uint16_t value = 0;
     bool negative = c == '-';
     if (c == '+' || c == '-') ++pos_;
-    for (; is_digit(line_[pos_]); ++pos_) {
-      value = static_cast<std::uint16_t>(value * 10 + (line_[pos_] - '0'));
-    }
+    const char* end;
+    value = read_decimal16(line_ + pos_, &end);
+    pos_ = static_cast<decltype(pos_)>(end - line_);
     if (negative) value = static_cast<std::uint16_t>(0 - value);
     number_ = static_cast<std::int16_t>(value);
     got_ = "Number";

@@ -1,5 +1,9 @@
 #include "sa/diagram/dfd_reader.h"
 
+#include <cstring>
+
+#include "sa/diagram/list_index.h"
+
 #include <cstdio>
 #include <cstring>
 
@@ -408,4 +412,13 @@ std::uint16_t parse_dfd(text_reader& in) {
   return parser.run();
 }
 
-void dfd_reader_reset_trace_count() { trace_count = 0; }
+void dfd_state_reset() {
+  free_object_lists();
+  std::memset(dfd_title, 0, sizeof dfd_title);
+  clear_list_indexes();
+  trace_count = 0;
+  x_scale_min = 0;
+  x_scale_max = 11000;
+  y_scale_min = 0;
+  y_scale_max = 8000;
+}

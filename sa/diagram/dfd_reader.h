@@ -22,5 +22,7 @@ extern std::int16_t x_scale_min, x_scale_max, y_scale_min, y_scale_max;
 // and the trace go to the diagnostic streams. The caller closes the stream.
 std::uint16_t parse_dfd(text_reader& in);
 
-// The trace count lives for the whole run; tests start it afresh.
-void dfd_reader_reset_trace_count();
+// Starts the diagram module afresh, as at the start of a program: the object
+// lists released, the title emptied, the list index cache cleared, the trace
+// count at 0 and the coordinate scale at the kit's own.
+void dfd_state_reset();

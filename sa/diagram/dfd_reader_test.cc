@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 
 #include "sa/diagram/dfd_dump.h"
@@ -19,10 +20,11 @@ struct diagram_read {
   std::string dump;
 };
 
-// Reads `text` as a diagram file into empty lists, as a tool does.
+// Reads `text` as a diagram file into empty lists, as a tool does: the
+// diagram before is released, the trace count goes on.
 diagram_read read_diagram_text(const std::string& text, int debug = 0) {
   free_object_lists();
-  dfd_title[0] = '\0';
+  std::memset(dfd_title, 0, sizeof dfd_title);
   debug_level = static_cast<std::int16_t>(debug);
   captured_streams streams;
   text_reader in(text);
@@ -31,7 +33,7 @@ diagram_read read_diagram_text(const std::string& text, int debug = 0) {
   r.err = streams.err();
   r.out = streams.out();
   r.dump = dump_diagram();
-  debug_level = 0;
+  debug_level_reset();
   return r;
 }
 
@@ -44,7 +46,7 @@ struct reader_case {
 };
 
 void check(const reader_case& c) {
-  dfd_reader_reset_trace_count();
+  dfd_state_reset();
   diagram_read r = read_diagram_text(c.text);
   EXPECT_EQ(r.flags, c.flags) << c.what;
   EXPECT_EQ(r.err, c.err) << c.what;
@@ -174,14 +176,14 @@ TEST(DiagramReader, ChecksDuplicatesFlowEndsAndRoutePoints) {
 
 TEST(DiagramReader, TracesByDebugLevel) {
   const std::string text = "P1,Proc,10,20,30\nT,Title\nD1,note,5,5\nR1,-3,4\nP1,Dup,1,1,1\n";
-  dfd_reader_reset_trace_count();
+  dfd_state_reset();
   diagram_read six = read_diagram_text(text, 6);
   EXPECT_EQ(six.err,
             "Found a new object (1)!\nFound a new title |Title| (2)!\nFound a new object (3)!\n"
             "Duplicate process P1 detected!\nFound a new object (4)!\n");
   EXPECT_EQ(six.out, "Found a new description!\n");
 
-  dfd_reader_reset_trace_count();
+  dfd_state_reset();
   diagram_read eight = read_diagram_text(text, 8);
   EXPECT_EQ(eight.err,
             "\t\tFound named process!\n\t\tTest: P1:|Proc| (10,20) 30\n"
@@ -202,7 +204,7 @@ TEST(DiagramReader, TracesByDebugLevel) {
 }
 
 TEST(DiagramReader, FlowTraceAtLevelEight) {
-  dfd_reader_reset_trace_count();
+  dfd_state_reset();
   diagram_read r = read_diagram_text(std::string(kObjects) + "F1,,P1,E2,3,4,5,R1,R2\n", 8);
   // An empty name after the comma is still a name: the flow is "named".
   std::size_t flow_trace = r.err.find("\t\tFound named flow!");

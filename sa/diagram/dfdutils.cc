@@ -106,9 +106,8 @@ dfd_object* delist(dfd_object** list, dfd_object* object) {
 
 dfd_object* find_object(dfd_object* first, std::int16_t number) {
   if (first == nullptr || number < 0 || number > 255) return nullptr;
-  for (dfd_object** list : {&process_list, &external_list, &store_list, &boundary_list,
-                            &route_list, &flow_list, &control_flow_list, &description_list}) {
-    if (*list == first) return index_of(list)->first_with[number];
+  for (const object_list_info& l : kObjectLists) {
+    if (*l.list == first) return index_of(l.list)->first_with[number];
   }
   for (dfd_object* o = first; o; o = o->next) {
     if (static_cast<std::int16_t>(o->number) == number) return o;
@@ -117,17 +116,10 @@ dfd_object* find_object(dfd_object* first, std::int16_t number) {
 }
 
 dfd_object* lookup_object(char type_letter, std::int16_t number) {
-  switch (type_letter) {
-    case 'P': return find_object(process_list, number);
-    case 'E': return find_object(external_list, number);
-    case 'S': return find_object(store_list, number);
-    case 'B': return find_object(boundary_list, number);
-    case 'R': return find_object(route_list, number);
-    case 'F': return find_object(flow_list, number);
-    case 'C': return find_object(control_flow_list, number);
-    case 'D': return find_object(description_list, number);
-    default: return nullptr;
+  for (const object_list_info& l : kObjectLists) {
+    if (l.letter == type_letter) return find_object(*l.list, number);
   }
+  return nullptr;
 }
 
 const char* object_kind_name(const dfd_object* object) {
@@ -142,14 +134,7 @@ void free_object_lists() {
       f->route_count = 0;
     }
   }
-  struct named_list {
-    dfd_object** list;
-    const char* name;
-  } const lists[] = {{&process_list, "process"},  {&external_list, "external"},
-                     {&store_list, "store"},      {&boundary_list, "boundary point"},
-                     {&route_list, "route point"}, {&flow_list, "flow"},
-                     {&control_flow_list, "control flow"}, {&description_list, "description"}};
-  for (const named_list& l : lists) {
+  for (const object_list_info& l : kObjectLists) {
     for (dfd_object* o = *l.list; o;) {
       dfd_object* next = o->next;
       sa_free(o);

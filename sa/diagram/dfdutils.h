@@ -59,6 +59,20 @@ extern dfd_object* control_flow_list;
 extern dfd_object* description_list;
 extern char dfd_title[kDfdNameSize];
 
+// The eight lists in the order in which they are released, with the type
+// letter of their lines in a diagram file and the name of their kind.
+struct object_list_info {
+  dfd_object** list;
+  char letter;
+  const char* name;
+};
+inline constexpr object_list_info kObjectLists[8] = {
+    {&process_list, 'P', "process"},      {&external_list, 'E', "external"},
+    {&store_list, 'S', "store"},          {&boundary_list, 'B', "boundary point"},
+    {&route_list, 'R', "route point"},    {&flow_list, 'F', "flow"},
+    {&control_flow_list, 'C', "control flow"}, {&description_list, 'D', "description"},
+};
+
 // A zero-filled object of `kind`, or none when memory is exhausted (after the
 // tool's out-of-memory message).
 dfd_object* new_object(std::uint8_t kind);

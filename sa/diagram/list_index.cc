@@ -22,11 +22,8 @@ void rebuild(list_index& index, dfd_object* first) {
 }  // namespace
 
 list_index* index_of(dfd_object** list) {
-  dfd_object** const lists[8] = {&process_list, &external_list, &store_list,
-                                 &boundary_list, &route_list, &flow_list,
-                                 &control_flow_list, &description_list};
   for (int i = 0; i < 8; ++i) {
-    if (list != lists[i]) continue;
+    if (list != kObjectLists[i].list) continue;
     if (indexes[i].head != *list || (*list == nullptr && indexes[i].highest >= 0)) {
       rebuild(indexes[i], *list);
     }

@@ -1,6 +1,7 @@
 #include "sa/dictionary/dict_lexer.h"
 
 #include "sa/dictionary/name_form.h"
+#include "sa/text/decimal16.h"
 
 namespace {
 
@@ -90,7 +91,7 @@ dict_token dict_lexer::next() {
       std::uint16_t value = 0;
       int held = 0;
       for (; c >= '0' && c <= '9'; c = read_char()) {
-        if (held++ < kMaxTokenText) value = static_cast<std::uint16_t>(value * 10 + (c - '0'));
+        if (held++ < kMaxTokenText) value = add_decimal_digit(value, c);
       }
       push_back(c);
       number_ = static_cast<std::int16_t>(value);

@@ -48,7 +48,6 @@ class dict_lexer {
 
   // The last punctuation or number token read, for syntax error messages.
   const char* got() const { return got_; }
-  void set_got(const char* text) { got_ = text; }
 
  private:
   int read_char();

@@ -258,7 +258,6 @@ bool parser::parse_addition_rest(construct& first) {
 bool parser::parse_term(construct& out) {
   switch (token().type) {
     case dict_token::name:
-      expected_ = "Operator (e.g., =, +)";
       expected_ = ".";
       out = reference_to(take_name());
       advance();

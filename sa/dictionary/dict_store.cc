@@ -5,6 +5,7 @@
 #include "sa/dictionary/name_index.h"
 #include "sa/platform/arena.h"
 #include "sa/platform/streams.h"
+#include "sa/text/ascii_case.h"
 
 namespace {
 
@@ -28,9 +29,7 @@ store_state& store() {
   return s;
 }
 
-inline unsigned char fold(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
+inline unsigned char fold(unsigned char c) { return to_lower_ascii(c); }
 
 void* store_alloc(std::size_t size) {
   void* p = store().memory.allocate(size);
@@ -107,7 +106,6 @@ void append_entry(dict_entry* e) {
 
 }  // namespace
 
-std::uint64_t lookup_hash(const char* name) { return name_index::hash(name, store().ignore_case); }
 
 void prefetch_lookup(std::uint64_t hash, bool entry_stage) {
   const store_state& s = store();

@@ -68,8 +68,7 @@ dict_entry* find_entry(const char* name);
 
 // Lookups announced ahead: a reader that scans ahead of its parser hashes a
 // name once, hints the store at the slot and then the entry, and looks it up
-// by the hash later. Same answers as find_entry.
-std::uint64_t lookup_hash(const char* name);
+// by the hash later (name_index::hash). Same answers as find_entry.
 void prefetch_lookup(std::uint64_t hash, bool entry_stage);
 dict_entry* find_entry_hashed(const char* name, std::uint64_t hash);
 

@@ -27,13 +27,3 @@ std::string dictionary_form(std::string_view raw) {
   normalise_name(raw, out);
   return out;
 }
-
-bool equals_folded(std::string_view text, std::string_view keyword) {
-  if (text.size() != keyword.size()) return false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    unsigned char c = static_cast<unsigned char>(text[i]);
-    if (c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
-    if (c != static_cast<unsigned char>(keyword[i])) return false;
-  }
-  return true;
-}

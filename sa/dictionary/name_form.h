@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "sa/text/ascii_case.h"
+
 // Leading white space (blank, tab, line end, vertical tab, form feed, CR)
 // removed, each run of it inside made one blank, a trailing blank removed.
 // `out` is reused: with room for the text it takes no allocation.
@@ -15,9 +17,6 @@ void normalise_name(std::string_view raw, std::string& out);
 
 // The same, as a new string.
 std::string dictionary_form(std::string_view raw);
-
-// True when `text` is `keyword` (in lower case) but for the letter case.
-bool equals_folded(std::string_view text, std::string_view keyword);
 
 // True when a name in dictionary form is read as a keyword (TBD or
 // PRIMITIVE in any letter case), so it can never be an entry's name.

@@ -4,12 +4,11 @@
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/huge_pages.h"
+#include "sa/text/ascii_case.h"
 
 namespace {
 
-inline unsigned char fold(unsigned char c) {
-  return (c >= 'A' && c <= 'Z') ? static_cast<unsigned char>(c + ('a' - 'A')) : c;
-}
+inline unsigned char fold(unsigned char c) { return to_lower_ascii(c); }
 
 }  // namespace
 

@@ -8,8 +8,3 @@ std::string escaped_name(const char* name) {
   }
   return out;
 }
-
-void write_escaped_name(const char* name, FILE* out) {
-  std::string text = escaped_name(name);
-  std::fwrite(text.data(), 1, text.size(), out);
-}

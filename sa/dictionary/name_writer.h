@@ -30,5 +30,3 @@ inline bool needs_backslash(const char* name, std::size_t index) {
 // The name as written into a dictionary file.
 std::string escaped_name(const char* name);
 
-// Writes the escaped name to `out`.
-void write_escaped_name(const char* name, FILE* out);

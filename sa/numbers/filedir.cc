@@ -9,12 +9,14 @@
 
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
+#include "sa/text/ascii_case.h"
+#include "sa/platform/file_exists.h"
 
 namespace {
 
 constexpr int kIndexStep = 20;
 
-char fold(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+char fold(char c) { return static_cast<char>(to_upper_ascii(static_cast<unsigned char>(c))); }
 
 // An 8.3 name as the 11 characters of its base name and extension, padded
 // with blanks; a "*" in the pattern fills the rest of its part with "?".
@@ -43,8 +45,7 @@ bool is_ordinary_file(const dirent* d) {
   if (d->d_name[0] == '.') return false;  // hidden
   if (d->d_type == DT_REG) return true;
   if (d->d_type != DT_LNK && d->d_type != DT_UNKNOWN) return false;
-  struct stat st;
-  return stat(d->d_name, &st) == 0 && S_ISREG(st.st_mode);
+  return regular_file_exists(d->d_name);
 }
 
 bool byte_order(const char* a, const char* b) { return std::strcmp(a, b) < 0; }

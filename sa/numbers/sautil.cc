@@ -1,4 +1,7 @@
 #include "sa/numbers/sautil.h"
+#include "sa/text/ascii_case.h"
+#include "sa/text/decimal16.h"
+#include "sa/platform/file_exists.h"
 
 #include <unistd.h>
 
@@ -69,9 +72,7 @@ std::int16_t check_dfd_file_name(const char* file_name) {
   const char* dot = std::strchr(file_name, '.');
   if (dot == nullptr || std::strlen(dot) != 4) return 6;
   for (int i = 0; i < 4; ++i) {
-    char c = dot[i];
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    if (c != ".DFD"[i]) return 6;
+    if (to_upper_ascii(static_cast<unsigned char>(dot[i])) != ".DFD"[i]) return 6;
   }
   std::size_t base = static_cast<std::size_t>(dot - file_name);
   if (base > kMaxLevels) return 1;
@@ -131,7 +132,14 @@ const char* minispec_file_name(const char* number, std::int16_t process) {
   if (process < 0 || c < 0) return nullptr;
   std::snprintf(minispec_store, sizeof minispec_store, "%s.MS%c", dfd_base_name(number),
                 static_cast<char>(c));
-  return access(minispec_store, F_OK) == 0 ? minispec_store : nullptr;
+  return file_exists(minispec_store) ? minispec_store : nullptr;
+}
+
+void sautil_reset() {
+  for (char* store : {base_name_store, number_store, minispec_store, current_number, parent_store,
+                      child_store}) {
+    store[0] = '\0';
+  }
 }
 
 void set_current_dfd_number(const char* number) {
@@ -165,9 +173,5 @@ std::int16_t current_process_number() {
   if (std::strcmp(current_number, "-1") == 0) return 0;
   const char* dot = std::strrchr(current_number, '.');
   if (dot == nullptr) return 0;
-  std::uint16_t value = 0;
-  for (const char* p = dot + 1; is_digit(*p); ++p) {
-    value = static_cast<std::uint16_t>(value * 10 + (*p - '0'));
-  }
-  return static_cast<std::int16_t>(value);
+  return static_cast<std::int16_t>(read_decimal16(dot + 1));
 }

@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 // The level character of a level value (-1 gives '-'), or -2.
 std::int16_t level_char(std::int16_t level);
@@ -36,6 +37,9 @@ const char* file_name_to_dfd_number(const char* file_name);
 // directory.
 const char* minispec_file_name(const char* number, std::int16_t process);
 
+// Starts the module afresh: every result store and the current number empty.
+void sautil_reset();
+
 // The current diagram number, set by a host program (none in this kit), and
 // the numbers around it.
 void set_current_dfd_number(const char* number);
@@ -48,5 +52,9 @@ std::int16_t current_process_number();
 // diagram's file comes first. No result for an invalid number or when no
 // file matches. The caller owns the list and releases it with sa_free.
 char* expand_dfd_number(const char* number, bool descendants);
+// The same for a diagram argument as the tools take it: a number, followed by
+// "*" for the diagrams below it too. `number`, when given, receives the
+// argument without its "*".
+char* expand_diagram_argument(const char* argument, std::string* number = nullptr);
 // The same for the minispec files of the diagram (and those below it).
 char* expand_minispecs(const char* number, bool descendants);

@@ -61,3 +61,12 @@ char* expand_minispecs(const char* number, bool descendants) {
   pattern += ".MS?";
   return find_files(pattern.c_str());
 }
+
+char* expand_diagram_argument(const char* argument, std::string* number) {
+  std::string text = argument;
+  bool descendants = !text.empty() && text.back() == '*';
+  if (descendants) text.pop_back();
+  char* list = expand_dfd_number(text.c_str(), descendants);
+  if (number) *number = std::move(text);
+  return list;
+}

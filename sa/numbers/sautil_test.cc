@@ -115,7 +115,13 @@ TEST(DiagramNumbers, ParentChildAndProcessOfTheCurrentNumber) {
   EXPECT_EQ(current_process_number(), 7);
   set_current_dfd_number(std::string(300, '0').c_str());
   EXPECT_EQ(text(parent_dfd_number()), "<none>");
-  set_current_dfd_number("");
+  // The input the number fuzzer found (fuzz/corpus/dfd_numbers/leading-zeros-overran-the-stores).
+  set_current_dfd_number("035.11.34.35.19.34.37");
+  EXPECT_EQ(text(parent_dfd_number()), "035.11.34.35.19.34");
+  EXPECT_EQ(text(child_dfd_number(50)), "035.11.34.35.19.34.37.50");
+  EXPECT_EQ(current_process_number(), 37);
+  sautil_reset();
+  EXPECT_EQ(text(parent_dfd_number()), "<none>");
 }
 
 }  // namespace

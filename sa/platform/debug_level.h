@@ -5,3 +5,6 @@
 #include <cstdint>
 
 extern std::int16_t debug_level;
+
+// Back to the start-of-program value, 0.
+void debug_level_reset();

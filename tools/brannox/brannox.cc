@@ -13,6 +13,7 @@
 #include "sa/text/text_reader.h"
 #include "tools/brannox/brannox_options.h"
 #include "tools/brannox/pretty_sections.h"
+#include "sa/platform/file_exists.h"
 
 namespace {
 
@@ -22,11 +23,6 @@ bool same_file(FILE* open_file, const char* path) {
   struct stat a, b;
   if (fstat(fileno(open_file), &a) != 0 || stat(path, &b) != 0) return false;
   return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
-bool file_exists(const char* path) {
-  struct stat st;
-  return stat(path, &st) == 0;
 }
 
 }  // namespace
@@ -90,8 +86,7 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
     // output, emptied when it was opened, goes.
     report_read_error(o.input.c_str(), read_error);
     std::fclose(out);
-    struct stat st;
-    if (stat(o.output.c_str(), &st) == 0 && S_ISREG(st.st_mode)) unlink(o.output.c_str());
+    if (regular_file_exists(o.output.c_str())) unlink(o.output.c_str());
     return 1;
   }
   if (talk || dict_error_count > 0) {

@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "sa/platform/streams.h"
-#include "tools/common/switch_number.h"
+#include "sa/text/decimal16.h"
 
 brannox_options parse_brannox_switches(int argc, const char* const* argv,
                                        formatted_writer& writer) {

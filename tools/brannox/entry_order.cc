@@ -7,6 +7,7 @@
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/memory.h"
+#include "sa/text/ascii_case.h"
 
 namespace {
 
@@ -24,7 +25,7 @@ sort_item make_sort_item(dict_entry* e, bool fold) {
   const auto* p = reinterpret_cast<const unsigned char*>(e->name);
   for (int i = 0; i < 16 && *p; ++i, ++p) {
     unsigned char c = *p;
-    if (fold && c >= 'A' && c <= 'Z') c = static_cast<unsigned char>(c + ('a' - 'A'));
+    if (fold) c = to_lower_ascii(c);
     key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
   }
   return {key[0], key[1], e};

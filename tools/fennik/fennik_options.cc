@@ -1,5 +1,8 @@
 #include "tools/fennik/fennik_options.h"
 
+#include "sa/text/ascii_case.h"
+#include "sa/text/decimal16.h"
+
 #include <cstdio>
 
 #include "sa/platform/streams.h"
@@ -7,16 +10,9 @@
 namespace {
 
 // A decimal number: blanks skipped, an optional sign, digits up to the first
-// other character; the low 16 bits of the 32-bit result.
-std::uint16_t rate_value(const char* text) {
-  while (*text == ' ' || *text == '\t') ++text;
-  bool negative = false;
-  if (*text == '-' || *text == '+') negative = *text++ == '-';
-  std::uint32_t value = 0;
-  for (; *text >= '0' && *text <= '9'; ++text) value = value * 10 + static_cast<std::uint32_t>(*text - '0');
-  if (negative) value = 0 - value;
-  return static_cast<std::uint16_t>(value);
-}
+// other character; the low 16 bits of the 32-bit result, which 16-bit
+// arithmetic gives as well.
+std::uint16_t rate_value(const char* text) { return static_cast<std::uint16_t>(switch_number(text)); }
 
 bool select_rate(std::uint16_t value, std::uint16_t& rate) {
   switch (value) {
@@ -55,7 +51,7 @@ fennik_options parse_fennik_switches(int argc, const char* const* argv) {
   for (; i < argc && argv[i][0] == '-'; ++i) {
     const char* arg = argv[i];
     char letter = arg[1];
-    if (letter >= 'A' && letter <= 'Z') letter = static_cast<char>(letter - 'A' + 'a');
+    letter = static_cast<char>(to_lower_ascii(static_cast<unsigned char>(letter)));
     // The value after the letter, or the next argument, consumed whatever
     // it holds; `holder` is the argument the value came from.
     const char* holder = arg;

@@ -6,11 +6,6 @@ namespace {
 enum : std::uint16_t { kPicCommand = 0x20, kPicMask = 0x21 };
 }
 
-com_port_resources com_port(int index) {
-  static const com_port_resources ports[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
-  return ports[index >= 0 && index <= 2 ? index : 3];
-}
-
 pc_serial_model::pc_serial_model(std::uint16_t base, int irq, serial_line* line)
     : line_(line), base_(base), irq_(irq) {
   if (line_) thread_ = std::thread(&pc_serial_model::service, this);

@@ -17,13 +17,6 @@
 #include "tools/fennik/io_ports.h"
 #include "tools/fennik/serial_line.h"
 
-// The standard resources of COM1..COM4 (index 0..3).
-struct com_port_resources {
-  std::uint16_t base;
-  int irq;
-};
-com_port_resources com_port(int index);
-
 class pc_serial_model : public io_ports {
  public:
   // A UART at `base` on interrupt line `irq`, attached to `line`; with no

@@ -18,9 +18,14 @@
 #include "sa/platform/streams.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
-#include "tools/common/switch_number.h"
+#include "sa/text/decimal16.h"
 
 shell_settings shell;
+
+void shell_reset() {
+  shell = shell_settings{};
+  debug_level_reset();
+}
 
 bool is_composite_name(const char* name) { return std::strpbrk(name, "{}[]|+()") != nullptr; }
 
@@ -84,12 +89,7 @@ bool load_dictionary(const char* name) {
   return true;
 }
 
-char* expand_argument(const char* argument) {
-  std::string number = argument;
-  bool descendants = !number.empty() && number.back() == '*';
-  if (descendants) number.pop_back();
-  return expand_dfd_number(number.c_str(), descendants);
-}
+char* expand_argument(const char* argument) { return expand_diagram_argument(argument); }
 
 bool read_diagram_file(const char* name) {
   std::fprintf(diag_err(), "\nParsing DFD %d: %s\n", ++shell.diagram_counter, name);

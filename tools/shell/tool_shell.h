@@ -15,6 +15,9 @@ struct shell_settings {
 // The run's settings; the debug level is the process-wide debug_level.
 extern shell_settings shell;
 
+// The settings and the debug level back to their start-of-program values.
+void shell_reset();
+
 // The dictionary every run reads and FLOWADD appends to.
 constexpr const char* kDictionaryName = "data.dct";
 // The diagram argument used when none is given: every diagram.

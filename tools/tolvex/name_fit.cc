@@ -1,4 +1,5 @@
 #include "tools/tolvex/name_fit.h"
+#include "tools/tolvex/ps_string.h"
 
 #include <cstring>
 
@@ -68,7 +69,7 @@ const char* name_lines(const char* text, int limit) {
       w = char_width(static_cast<unsigned char>(ch));
       budget = fit_plain(plain + i, limit);
     }
-    if (ch == '(' || ch == ')' || ch == '\\') lines_store[n++] = '\\';
+    if (needs_ps_backslash(ch)) lines_store[n++] = '\\';
     lines_store[n++] = ch;
   }
   lines_store[n] = '\0';

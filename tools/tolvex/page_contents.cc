@@ -7,6 +7,7 @@
 #include "sa/platform/streams.h"
 #include "tools/tolvex/name_fit.h"
 #include "tools/tolvex/psclip.h"
+#include "tools/tolvex/ps_string.h"
 
 namespace {
 
@@ -137,7 +138,7 @@ void draw_descriptions(FILE* out) {
 std::string ps_string_text(const char* text) {
   std::string out;
   for (const char* p = text; *p; ++p) {
-    if (*p == '(' || *p == ')' || *p == '\\') out += '\\';
+    if (needs_ps_backslash(*p)) out += '\\';
     out += *p;
   }
   return out;

@@ -13,13 +13,11 @@
 #include "sa/platform/streams.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
+#include "sa/platform/file_exists.h"
 
 namespace {
 
-bool is_file(const std::string& path) {
-  struct stat st;
-  return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool is_file(const std::string& path) { return regular_file_exists(path.c_str()); }
 
 // The directory, a separator unless it already ends with one, the name.
 std::string join(const std::string& directory, const std::string& name) {

@@ -29,7 +29,10 @@ namespace {
 // Problem flags that keep a diagram from being drawn.
 constexpr std::uint16_t kNoPage = 0x0730;
 
-char caption_number[24];
+// The dotted number of the diagram being drawn, for its caption.
+struct caption_number {
+  char text[24] = {};
+};
 
 // TOLVEX's own directory: the text before the last separator of its path;
 // when the path has none (found through PATH), the directory of the running
@@ -52,7 +55,7 @@ void report_memory() {
 // Reads one diagram file into the object lists; its problem flags, or
 // kNoPage when the file cannot be opened or read whole (`unreadable` is
 // then set for a read that failed part way).
-std::uint16_t read_diagram(const char* name, bool& unreadable) {
+std::uint16_t read_diagram(const char* name, caption_number& caption, bool& unreadable) {
   FILE* in = open_input(name);
   if (in == nullptr) {
     std::fprintf(diag_err(), "Can't open DFD file %s! Skipping...\n", name);
@@ -72,7 +75,7 @@ std::uint16_t read_diagram(const char* name, bool& unreadable) {
     flags = kNoPage;
   }
   const char* number = file_name_to_dfd_number(name);
-  std::snprintf(caption_number, sizeof caption_number, "%s", number ? number : "");
+  std::snprintf(caption.text, sizeof caption.text, "%s", number ? number : "");
   report_memory();
   return flags;
 }
@@ -120,10 +123,8 @@ int run_tolvex(int argc, const char* const* argv) {
   bool header_written = false;
   bool unreadable = false;
   for (int a = o.first_argument; a < argc; ++a) {
-    std::string number = argv[a];
-    bool descendants = !number.empty() && number.back() == '*';
-    if (descendants) number.pop_back();
-    char* list = expand_dfd_number(number.c_str(), descendants);
+    std::string number;
+    char* list = expand_diagram_argument(argv[a], &number);
     if (list == nullptr) {
       std::fprintf(diag_err(), "Can't find DFD(s): %s! Skipping...\n", number.c_str());
       continue;
@@ -138,16 +139,16 @@ int run_tolvex(int argc, const char* const* argv) {
       header_written = true;
     }
     for (const char* name = list_first(list); *name; name = list_next(name)) {
-      std::uint16_t flags = read_diagram(name, unreadable);
+      caption_number caption;
+      std::uint16_t flags = read_diagram(name, caption, unreadable);
       if ((flags & kNoPage) == 0) {
         write_frame(out);
-        draw_page_contents(out, caption_number, dfd_title);
+        draw_page_contents(out, caption.text, dfd_title);
         write_page_end(out);
       }
       if (o.wait && *list_next(name)) wait_for_key();
       free_object_lists();
       std::memset(dfd_title, 0, sizeof dfd_title);
-      std::memset(caption_number, 0, sizeof caption_number);
       report_memory();
     }
     sa_free(list);

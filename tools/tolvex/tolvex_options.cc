@@ -4,7 +4,7 @@
 
 #include "sa/platform/debug_level.h"
 #include "sa/platform/streams.h"
-#include "tools/common/switch_number.h"
+#include "sa/text/decimal16.h"
 
 void print_tolvex_usage(bool help) {
   FILE* out = help ? diag_out() : diag_err();
