@@ -1,8 +1,8 @@
 // BRANNOX as a user runs it, on the example project and on CR LF files.
 #include <gtest/gtest.h>
 
-#include "sa/dictionary/test_support.h"
-#include "tests/run_program.h"
+#include "testing/dictionary_support.h"
+#include "testing/run_program.h"
 
 namespace {
 

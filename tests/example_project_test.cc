@@ -11,9 +11,9 @@
 #include "sa/diagram/dfdutils.h"
 #include "sa/numbers/filedir.h"
 #include "sa/numbers/sautil.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
-#include "tests/run_program.h"
+#include "testing/run_program.h"
 
 namespace fs = std::filesystem;
 

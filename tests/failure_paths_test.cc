@@ -12,9 +12,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/flaky_file.h"
-#include "tests/printer_line.h"
-#include "tests/run_program.h"
+#include "testing/flaky_file.h"
+#include "testing/printer_line.h"
+#include "testing/run_program.h"
 
 namespace fs = std::filesystem;
 

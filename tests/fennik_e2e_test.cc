@@ -14,8 +14,8 @@
 #include <string>
 #include <thread>
 
-#include "tests/printer_line.h"
-#include "tests/run_program.h"
+#include "testing/printer_line.h"
+#include "testing/run_program.h"
 
 namespace {
 

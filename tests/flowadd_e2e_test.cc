@@ -7,7 +7,7 @@
 #include <regex>
 #include <string>
 
-#include "tests/run_program.h"
+#include "testing/run_program.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/run_program.h"
+#include "testing/run_program.h"
 
 namespace {
 

@@ -14,7 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "tests/run_program.h"
+#include "testing/eventually.h"
+#include "testing/run_program.h"
 
 namespace fs = std::filesystem;
 
@@ -55,9 +56,7 @@ class Korvatin : public ::testing::Test {
     }
     run_detached({"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, false,
                  &xvfb_);
-    for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + display_.substr(1)); ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    eventually([&] { return fs::exists("/tmp/.X11-unix/X" + display_.substr(1)); });
     // One server for the whole suite, started first so that no Wine program
     // starts one that would hold the test's pipes.
     ASSERT_EQ(run_detached({"wineserver", "-p"}, environment()), 0);

@@ -7,7 +7,7 @@
 
 #include "sa/diagram/dfd_dump.h"
 #include "sa/diagram/dfdutils.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/debug_level.h"
 #include "sa/platform/memory.h"
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
 
 namespace {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "sa/dictionary/dict_store.h"
-#include "sa/dictionary/test_support.h"
+#include "testing/dictionary_support.h"
 #include "sa/platform/memory.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "sa/dictionary/dict_dump.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
 
 namespace {

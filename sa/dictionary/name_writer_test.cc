@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sa/dictionary/test_support.h"
+#include "testing/dictionary_support.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "sa/numbers/sautil.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
-#include "sa/platform/test_files.h"
+#include "testing/test_files.h"
 
 namespace fs = std::filesystem;
 

@@ -11,9 +11,9 @@
 
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
-#include "sa/platform/test_files.h"
+#include "testing/test_files.h"
 
 namespace fs = std::filesystem;
 

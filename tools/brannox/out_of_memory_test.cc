@@ -11,7 +11,7 @@
 
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
 #include "tools/brannox/entry_order.h"
 #include "tools/brannox/pretty_sections.h"

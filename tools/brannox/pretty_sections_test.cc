@@ -14,8 +14,8 @@
 #include "sa/dictionary/dict_dump.h"
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "sa/dictionary/test_support.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/dictionary_support.h"
+#include "testing/captured_streams.h"
 #include "tools/brannox/brannox_options.h"
 
 namespace {

@@ -11,7 +11,8 @@
 #include <string>
 #include <thread>
 
-#include "tools/fennik/memory_line.h"
+#include "testing/eventually.h"
+#include "testing/memory_line.h"
 #include "tools/fennik/host_line.h"
 #include "tools/fennik/pc_serial.h"
 
@@ -19,15 +20,8 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Waits up to two seconds for `done`.
-template <typename F>
-bool eventually(F done) {
-  for (int i = 0; i < 2000; ++i) {
-    if (done()) return true;
-    std::this_thread::sleep_for(1ms);
-  }
-  return done();
-}
+std::atomic<int> waits_for_room{0};
+void count_wait() { ++waits_for_room; }
 
 void dummy_handler() {}
 
@@ -118,6 +112,8 @@ TEST(SerialDriver, FullTransmitRingWaitsUntilTheHandlerSendsAByte) {
   serial_put('a');  // goes to the holding register, where the line holds it
   EXPECT_TRUE(eventually([] { return serial_tx_count() == 0; }));
   std::atomic<int> queued{0};
+  waits_for_room = 0;
+  serial_set_wait_hook(count_wait);  // the driver asks it while it waits for room
   std::thread writer([&] {
     for (int i = 0; i < 4096; ++i) {
       serial_put(static_cast<std::uint8_t>('0' + i % 10));
@@ -125,11 +121,12 @@ TEST(SerialDriver, FullTransmitRingWaitsUntilTheHandlerSendsAByte) {
     }
   });
   EXPECT_TRUE(eventually([&] { return queued == 4095; }));
-  std::this_thread::sleep_for(50ms);
-  EXPECT_EQ(queued.load(), 4095);  // the 4096th waits
+  EXPECT_TRUE(eventually([] { return waits_for_room > 0; }));  // the 4096th waits
+  EXPECT_EQ(queued.load(), 4095);
   EXPECT_EQ(serial_tx_count(), 4095);
   line.hold(false);
   writer.join();
+  serial_set_wait_hook(nullptr);
   EXPECT_TRUE(eventually([&] { return line.sent().size() == 4097; }));
   EXPECT_EQ(line.sent().substr(0, 11), "a0123456789");
   serial_close();
@@ -143,8 +140,8 @@ TEST(SerialDriver, FullReceiveRingDropsBytes) {
   std::string burst;
   for (int i = 0; i < 5000; ++i) burst += static_cast<char>('A' + i % 26);
   line.feed(burst);
-  EXPECT_TRUE(eventually([&] { return line.waiting() == 0; }));  // the rest arrives, dropped
-  std::this_thread::sleep_for(20ms);
+  // The rest arrives and is dropped; the UART's receiver ends up empty.
+  EXPECT_TRUE(eventually([&] { return line.waiting() == 0 && !(serial_line_status() & 0x01); }));
   EXPECT_EQ(serial_rx_count(), 4095);
   std::string got;
   while (serial_rx_count() > 0) got += static_cast<char>(serial_get());

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
 

@@ -1,4 +1,4 @@
-#include "tools/fennik/memory_line.h"
+#include "testing/memory_line.h"
 
 #include <chrono>
 

@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "sa/platform/test_files.h"
+#include "testing/test_files.h"
 #include <vector>
 
 struct program_run {
@@ -58,19 +58,6 @@ std::string bin_dir();
 // `messages` receives what it printed.
 bool ghostscript_accepts(const std::string& file, std::string* messages = nullptr);
 
-// A fresh, empty temporary directory, removed when the object goes.
-class temp_dir {
- public:
-  temp_dir();
-  ~temp_dir();
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const std::string& path() const { return path_; }
-  std::string file(const std::string& name) const { return path_ + "/" + name; }
-
- private:
-  std::string path_;
-};
 
 // The source tree (SAKIT_SOURCE), for fixtures and the example project.
 std::string source_dir();

@@ -1,4 +1,4 @@
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 
 #include <cstdlib>
 

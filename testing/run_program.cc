@@ -1,4 +1,4 @@
-#include "tests/run_program.h"
+#include "testing/run_program.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -112,13 +112,6 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
   run.status = exit_status_of(pid);
   return run;
 }
-
-temp_dir::temp_dir() {
-  char tmpl[] = "/tmp/sakit_test.XXXXXX";
-  path_ = mkdtemp(tmpl);
-}
-
-temp_dir::~temp_dir() { std::filesystem::remove_all(path_); }
 
 
 spawned_program::spawned_program(const std::string& path, const std::vector<std::string>& args,

@@ -1,4 +1,4 @@
-#include "sa/dictionary/test_support.h"
+#include "testing/dictionary_support.h"
 
 #include <set>
 #include <sstream>
@@ -6,7 +6,7 @@
 #include "sa/dictionary/dict_dump.h"
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "sa/platform/captured_streams.h"
+#include "testing/captured_streams.h"
 
 dictionary_read read_dictionary_text(std::string_view text, bool ignore_case) {
   dict_store_reset();
