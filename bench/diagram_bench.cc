@@ -85,7 +85,8 @@ int bench_expand(int files) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == "read") return bench_read(std::atoi(argv[2]), std::atoi(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == "read")
+    return bench_read(std::atoi(argv[2]), std::atoi(argv[3]));
   if (argc == 3 && std::string(argv[1]) == "expand") return bench_expand(std::atoi(argv[2]));
   if (argc == 4 && std::string(argv[1]) == "files") {
     write_diagram_files(std::atoi(argv[2]), generate_diagram(std::atoi(argv[3]), 3));

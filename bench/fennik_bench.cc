@@ -98,8 +98,10 @@ int main(int argc, char** argv) {
               fast.bytes, fast.seconds, static_cast<double>(fast.bytes) / fast.seconds / 1024,
               fast.cpu_seconds);
   result slow = run(argv[1], 19000, 1900);
-  std::printf("printer at 1900 bytes/s: %zu bytes in %.2f s = %.0f bytes/s, cpu %.3f s = %.1f%% of a core\n",
-              slow.bytes, slow.seconds, static_cast<double>(slow.bytes) / slow.seconds,
-              slow.cpu_seconds, 100 * slow.cpu_seconds / slow.seconds);
+  std::printf(
+      "printer at 1900 bytes/s: %zu bytes in %.2f s = %.0f bytes/s, cpu %.3f s = %.1f%% of a "
+      "core\n",
+      slow.bytes, slow.seconds, static_cast<double>(slow.bytes) / slow.seconds, slow.cpu_seconds,
+      100 * slow.cpu_seconds / slow.seconds);
   return 0;
 }

@@ -4,8 +4,12 @@
 
 std::string generate_diagram(int per_kind, unsigned seed) {
   std::mt19937 rng(seed);
-  auto coord = [&](int limit) { return std::to_string(200 + static_cast<int>(rng() % static_cast<unsigned>(limit - 400))); };
-  auto pick = [&](int n) { return std::to_string(1 + static_cast<int>(rng() % static_cast<unsigned>(n))); };
+  auto coord = [&](int limit) {
+    return std::to_string(200 + static_cast<int>(rng() % static_cast<unsigned>(limit - 400)));
+  };
+  auto pick = [&](int n) {
+    return std::to_string(1 + static_cast<int>(rng() % static_cast<unsigned>(n)));
+  };
   std::string out = "T,Generated diagram\n";
   for (int i = 1; i <= per_kind; ++i) {
     std::string n = std::to_string(i);

@@ -14,14 +14,15 @@
 namespace {
 
 const char* const kWords[] = {
-    "customer", "order", "line", "item", "number", "date", "invoice", "payment", "amount",
-    "address", "street", "city", "postal", "code", "country", "name", "title", "first",
-    "last", "account", "bank", "card", "expiry", "holder", "stock", "level", "reorder",
-    "quantity", "unit", "price", "total", "tax", "rate", "discount", "shipment", "parcel",
-    "carrier", "weight", "status", "reason", "supplier", "catalogue", "product", "group",
-    "region", "branch", "manager", "clerk", "request", "reply", "notice", "reminder",
-    "credit", "limit", "balance", "period", "week", "month", "year", "report", "summary",
-    "detail", "header", "trailer", "batch", "record", "key", "flag", "text", "remark"};
+    "customer", "order",     "line",     "item",     "number",  "date",   "invoice", "payment",
+    "amount",   "address",   "street",   "city",     "postal",  "code",   "country", "name",
+    "title",    "first",     "last",     "account",  "bank",    "card",   "expiry",  "holder",
+    "stock",    "level",     "reorder",  "quantity", "unit",    "price",  "total",   "tax",
+    "rate",     "discount",  "shipment", "parcel",   "carrier", "weight", "status",  "reason",
+    "supplier", "catalogue", "product",  "group",    "region",  "branch", "manager", "clerk",
+    "request",  "reply",     "notice",   "reminder", "credit",  "limit",  "balance", "period",
+    "week",     "month",     "year",     "report",   "summary", "detail", "header",  "trailer",
+    "batch",    "record",    "key",      "flag",     "text",    "remark"};
 constexpr int kWordCount = sizeof kWords / sizeof kWords[0];
 
 }  // namespace
@@ -53,9 +54,15 @@ int main(int argc, char** argv) {
     out += names[static_cast<std::size_t>(i)];
     out += " = ";
     switch (pick(12)) {
-      case 0: out += "TBD."; break;
-      case 1: out += "PRIMITIVE."; break;
-      case 2: out += ref() + "."; break;  // an alias
+      case 0:
+        out += "TBD.";
+        break;
+      case 1:
+        out += "PRIMITIVE.";
+        break;
+      case 2:
+        out += ref() + ".";
+        break;  // an alias
       case 3:
         out += "[ " + ref() + " | " + ref() + " | " + ref() + " ].";
         break;

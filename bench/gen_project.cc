@@ -26,9 +26,12 @@ int main(int argc, char** argv) {
     std::ofstream dict("data.dct");
     for (long i = 0; i < entries; ++i) {
       dict << "data item " << i << " = ";
-      if (i % 5 == 0) dict << "TBD.\n";
-      else if (i % 5 == 1) dict << "PRIMITIVE.\n";
-      else dict << "data item " << rng() % entries << " + { data item " << rng() % entries << " }.\n";
+      if (i % 5 == 0)
+        dict << "TBD.\n";
+      else if (i % 5 == 1)
+        dict << "PRIMITIVE.\n";
+      else
+        dict << "data item " << rng() % entries << " + { data item " << rng() % entries << " }.\n";
     }
   }
 
@@ -44,9 +47,11 @@ int main(int argc, char** argv) {
       if ((a >= 0 && a + 1 > 50) || (b >= 0 && b + 1 > 50)) continue;
       std::ofstream dfd(dfd_file_name(number.c_str()));
       dfd << "T,Diagram " << number << "\n";
-      for (int p = 1; p <= 10; ++p) dfd << "P" << p << ",Process " << p << "," << p * 1000 << ",2000,400\n";
+      for (int p = 1; p <= 10; ++p)
+        dfd << "P" << p << ",Process " << p << "," << p * 1000 << ",2000,400\n";
       for (int s = 1; s <= 10; ++s) {
-        dfd << "S" << s << ",data item " << rng() % entries << "," << s * 1000 << ",6000,400,150,0\n";
+        dfd << "S" << s << ",data item " << rng() % entries << "," << s * 1000
+            << ",6000,400,150,0\n";
       }
       for (long f = 1; f <= names_per_diagram && f < 250; ++f) {
         std::string name;
@@ -55,7 +60,8 @@ int main(int argc, char** argv) {
         } else {
           name = "data item " + std::to_string(rng() % entries);
         }
-        dfd << "F" << f << "," << name << ",P" << 1 + f % 10 << ",P" << 1 + (f + 3) % 10 << ",0,0,0\n";
+        dfd << "F" << f << "," << name << ",P" << 1 + f % 10 << ",P" << 1 + (f + 3) % 10
+            << ",0,0,0\n";
       }
       ++made;
     }

@@ -16,8 +16,10 @@ int main(int argc, char** argv) {
   const char* output = "/dev/null";
   int i = 1;
   for (; i + 1 < argc && argv[i][0] == '-'; i += 2) {
-    if (std::strcmp(argv[i], "-i") == 0) input = argv[i + 1];
-    else if (std::strcmp(argv[i], "-o") == 0) output = argv[i + 1];
+    if (std::strcmp(argv[i], "-i") == 0)
+      input = argv[i + 1];
+    else if (std::strcmp(argv[i], "-o") == 0)
+      output = argv[i + 1];
   }
   if (i >= argc) {
     std::fprintf(stderr, "usage: measure [-i INPUT] [-o OUTPUT] command args...\n");
@@ -36,8 +38,7 @@ int main(int argc, char** argv) {
   int status = 0;
   struct rusage usage {};
   wait4(pid, &status, 0, &usage);
-  double seconds =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
   std::fprintf(stderr, "%.3f %.1f\n", seconds, static_cast<double>(usage.ru_maxrss) / 1024.0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1;
 }

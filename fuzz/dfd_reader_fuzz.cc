@@ -15,8 +15,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   debug_level = static_cast<std::int16_t>(size > 0 ? data[0] % 10 : 0);
   text_reader in(std::string_view(reinterpret_cast<const char*>(data), size));
   std::uint16_t flags = parse_dfd(in);
-  if (flags & ~(DFD_DUPLICATE | DFD_UNDEFINED | DFD_UNKNOWN_END | DFD_NO_ROUTE_MEMORY |
-                DFD_SKIPPED_LINE)) {
+  if (flags &
+      ~(DFD_DUPLICATE | DFD_UNDEFINED | DFD_UNKNOWN_END | DFD_NO_ROUTE_MEMORY | DFD_SKIPPED_LINE)) {
     __builtin_trap();
   }
   for (dfd_object* f = flow_list; f; f = f->next) {

@@ -25,9 +25,12 @@ bool balanced(const std::string& page) {
       ++i;
       continue;
     }
-    if (c == '(') ++depth;
-    else if (c == ')') --depth;
-    else if (c == '\n' && depth != 0) return false;
+    if (c == '(')
+      ++depth;
+    else if (c == ')')
+      --depth;
+    else if (c == '\n' && depth != 0)
+      return false;
     if (depth < 0 || depth > 1) return false;
   }
   return depth == 0;

@@ -30,6 +30,15 @@ total=${total:-0}
 failed=${failed:-1}
 passed=$((total - failed))
 
+echo "== checking the layout of the sources (clang-format)"
+if git ls-files '*.cc' '*.h' '*.cpp' '*.c' | xargs clang-format --dry-run --Werror; then
+  echo "   formatted as .clang-format says"
+  passed=$((passed + 1))
+else
+  echo "   FAILED: run clang-format -i on the files above"
+  failed=$((failed + 1))
+fi
+
 echo "== building the fuzz targets (build/fuzz)"
 if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     -DSAKIT_FUZZ=ON -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null && cmake --build build/fuzz; then
@@ -40,7 +49,9 @@ if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=Rel
     mkdir -p "$corpus"
     cp fuzz/corpus/"${name%_fuzz}"/* "$corpus"/ 2>/dev/null || true
     echo "== fuzzing $name for ${fuzz_seconds}s"
-    if "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 "$corpus" \
+    mkdir -p build/fuzz/artifacts
+    if "$target" -max_total_time="$fuzz_seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+        -artifact_prefix=build/fuzz/artifacts/"$name"- "$corpus" \
         >"build/fuzz/$name.log" 2>&1; then
       echo "   $name: no crash ($(grep -o 'stat::number_of_executed_units: [0-9]*' "build/fuzz/$name.log" | awk '{print $2}') runs)"
       passed=$((passed + 1))

@@ -43,4 +43,3 @@ std::string canonical_dictionary() {
   for (const auto& g : groups) out += "group " + g + "\n";
   return out;
 }
-

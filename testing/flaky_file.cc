@@ -19,19 +19,19 @@ flaky_file::flaky_file(const std::string& directory, const std::string& text, st
   std::filesystem::create_directory(mount_point_);
   pid_ = fork();
   if (pid_ == 0) {
-    exec_in_child(bin_dir() + "/flaky_fs",
-                  {source, std::to_string(good), mount_point_, "-f"}, "/",
+    exec_in_child(bin_dir() + "/flaky_fs", {source, std::to_string(good), mount_point_, "-f"}, "/",
                   {});
   }
   bool gave_up = false;
   served_ = eventually(
-      [&] {
-        struct stat st;
-        if (stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
-        gave_up = waitpid(pid_, nullptr, WNOHANG) == pid_;  // it could not mount
-        return gave_up;
-      },
-      std::chrono::seconds(10)) && !gave_up;
+                [&] {
+                  struct stat st;
+                  if (stat(path_.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return true;
+                  gave_up = waitpid(pid_, nullptr, WNOHANG) == pid_;  // it could not mount
+                  return gave_up;
+                },
+                std::chrono::seconds(10)) &&
+            !gave_up;
   if (gave_up) pid_ = -1;
 }
 

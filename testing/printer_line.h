@@ -3,16 +3,15 @@
 #pragma once
 
 #include <fcntl.h>
-#include <sys/ioctl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <stdlib.h>
+#include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
 #include <string>
-
-#include <gtest/gtest.h>
 
 class printer_line {
  public:
@@ -29,7 +28,8 @@ class printer_line {
   // Reads what arrives until `done` says the job is complete, or nothing
   // came for `quiet` (then returns what there is).
   template <typename F>
-  std::string read_until(F done, std::chrono::milliseconds quiet = std::chrono::milliseconds(3000)) {
+  std::string read_until(F done,
+                         std::chrono::milliseconds quiet = std::chrono::milliseconds(3000)) {
     std::string got;
     auto last = std::chrono::steady_clock::now();
     while (!done(got) && std::chrono::steady_clock::now() - last < quiet) {
@@ -81,4 +81,3 @@ class printer_line {
   int master_ = -1;
   std::string device_;
 };
-

@@ -67,7 +67,8 @@ program_run run_program(const std::string& program, const std::vector<std::strin
 }
 
 bool ghostscript_accepts(const std::string& file, std::string* messages) {
-  program_run gs = run_command("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", file}, ".");
+  program_run gs =
+      run_command("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", file}, ".");
   if (messages) *messages = gs.out + gs.err;
   return gs.status == 0 && gs.out.find("Error") == std::string::npos &&
          gs.err.find("Error") == std::string::npos;
@@ -94,7 +95,8 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
   std::size_t written = 0;
   if (input.empty()) close(in[1]);
   program_run run;
-  pollfd fds[3] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
+  pollfd fds[3] = {
+      {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
   int open_outputs = 2;
   while (open_outputs > 0) {
     if (poll(fds, 3, -1) < 0) break;
@@ -112,7 +114,6 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
   run.status = exit_status_of(pid);
   return run;
 }
-
 
 spawned_program::spawned_program(const std::string& path, const std::vector<std::string>& args,
                                  const std::string& directory,

@@ -4,9 +4,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "testing/test_files.h"
-#include <vector>
 
 struct program_run {
   int status = -1;  // exit status, or 128 + signal number
@@ -57,7 +57,6 @@ std::string bin_dir();
 // True when Ghostscript interprets the PostScript file without any error;
 // `messages` receives what it printed.
 bool ghostscript_accepts(const std::string& file, std::string* messages = nullptr);
-
 
 // The source tree (SAKIT_SOURCE), for fixtures and the example project.
 std::string source_dir();

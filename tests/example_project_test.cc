@@ -11,8 +11,8 @@
 #include "sa/diagram/dfdutils.h"
 #include "sa/numbers/filedir.h"
 #include "sa/numbers/sautil.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 #include "testing/run_program.h"
 
 namespace fs = std::filesystem;

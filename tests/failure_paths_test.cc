@@ -33,9 +33,12 @@ std::optional<std::string> contents(const std::string& path) {
 enum class unreadable { directory, first_read_fails, fails_part_way };
 const char* name_of(unreadable how) {
   switch (how) {
-    case unreadable::directory: return "a directory";
-    case unreadable::first_read_fails: return "a file whose first read fails";
-    default: return "a file whose reading fails part way";
+    case unreadable::directory:
+      return "a directory";
+    case unreadable::first_read_fails:
+      return "a file whose first read fails";
+    default:
+      return "a file whose reading fails part way";
   }
 }
 
@@ -48,9 +51,9 @@ struct unreadable_input {
   const char* what;
   const char* program;
   std::vector<std::string> args;
-  const char* input;     // the name the unreadable input takes
-  std::string text;      // what a reading that fails part way gets first
-  const char* untouched; // a file the run must leave as it was
+  const char* input;      // the name the unreadable input takes
+  std::string text;       // what a reading that fails part way gets first
+  const char* untouched;  // a file the run must leave as it was
   expectation directory, first_read_fails, fails_part_way;
 };
 
@@ -60,40 +63,82 @@ TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
   const std::string read_dictionary =
       "Error reading data.dct: " + kEio + "\nFatal: Data dictionary phase failed.  Aborting\n";
   const unreadable_input cases[] = {
-      {"the dictionary of BRANNOX", "brannox", {"-I", "in.dct"}, "in.dct", kDictionary,
+      {"the dictionary of BRANNOX",
+       "brannox",
+       {"-I", "in.dct"},
+       "in.dct",
+       kDictionary,
        "pretty.dct",
        {1, "Can't open data dictionary in.dct. Aborting\n"},
        {1, "Can't open data dictionary in.dct. Aborting\n"},
        {1, "Error reading in.dct: " + kEio + "\n"}},
-      {"the dictionary of FLOWCHK", "flowchk", {}, "data.dct", kDictionary, nullptr,
-       {1, open_dictionary}, {1, open_dictionary}, {1, read_dictionary}},
-      {"the dictionary of FLOWADD", "flowadd", {}, "data.dct", kDictionary, "0.DFD",
-       {1, open_dictionary}, {1, open_dictionary}, {1, read_dictionary}},
-      {"a diagram of FLOWCHK", "flowchk", {"0"}, "0.DFD", kDiagram, nullptr,
+      {"the dictionary of FLOWCHK",
+       "flowchk",
+       {},
+       "data.dct",
+       kDictionary,
+       nullptr,
+       {1, open_dictionary},
+       {1, open_dictionary},
+       {1, read_dictionary}},
+      {"the dictionary of FLOWADD",
+       "flowadd",
+       {},
+       "data.dct",
+       kDictionary,
+       "0.DFD",
+       {1, open_dictionary},
+       {1, open_dictionary},
+       {1, read_dictionary}},
+      {"a diagram of FLOWCHK",
+       "flowchk",
+       {"0"},
+       "0.DFD",
+       kDiagram,
+       nullptr,
        {},
        {0, "\nParsing DFD 1: 0.DFD\n"},
        {1, "\nParsing DFD 1: 0.DFD\nError reading 0.DFD: " + kEio + "\n"}},
-      {"a diagram of FLOWADD", "flowadd", {"0"}, "0.DFD", kDiagram, "data.dct",
+      {"a diagram of FLOWADD",
+       "flowadd",
+       {"0"},
+       "0.DFD",
+       kDiagram,
+       "data.dct",
        {},
        {0, "\nParsing DFD 1: 0.DFD\n"},
        {1, "\nParsing DFD 1: 0.DFD\nError reading 0.DFD: " + kEio + "\n"}},
-      {"a diagram of TOLVEX", "tolvex", {"0"}, "0.DFD", kDiagram, nullptr,
+      {"a diagram of TOLVEX",
+       "tolvex",
+       {"0"},
+       "0.DFD",
+       kDiagram,
+       nullptr,
        {},
        {0, "Can't open DFD file 0.DFD! Skipping...\n"},
        {1, "Error reading 0.DFD: " + kEio + "\n"}},
-      {"the prologue of TOLVEX", "tolvex", {"-i", "pro.ps", "0"}, "pro.ps", "% a prologue\n",
+      {"the prologue of TOLVEX",
+       "tolvex",
+       {"-i", "pro.ps", "0"},
+       "pro.ps",
+       "% a prologue\n",
        nullptr,
        {1, "Can't open prologue file pro.ps!  Aborting.\n"},
        {1, "Can't open prologue file pro.ps!  Aborting.\n"},
        {1, "Error reading pro.ps: " + kEio + "\n"}},
-      {"a job file of FENNIK", "fennik", {"job.ps"}, "job.ps", "%!PS\n1 2 add\n", nullptr,
+      {"a job file of FENNIK",
+       "fennik",
+       {"job.ps"},
+       "job.ps",
+       "%!PS\n1 2 add\n",
+       nullptr,
        {0, "Can't open job.ps.  Skipping\n"},
        {0, "Can't open job.ps.  Skipping\n"},
        {1, "Error reading job.ps: " + kEio + "\n"}},
   };
   for (const auto& c : cases) {
-    for (unreadable how : {unreadable::directory, unreadable::first_read_fails,
-                           unreadable::fails_part_way}) {
+    for (unreadable how :
+         {unreadable::directory, unreadable::first_read_fails, unreadable::fails_part_way}) {
       const expectation& e = how == unreadable::directory          ? c.directory
                              : how == unreadable::first_read_fails ? c.first_read_fails
                                                                    : c.fails_part_way;
@@ -162,8 +207,8 @@ TEST(OutputsThatCannotBeWritten, AreReportedWithAFailureStatus) {
        "Error writing out.ps: " + too_large + "\n"},
       {"FLOWCHK's report on a full device", bin + "/flowchk >/dev/full", 2,
        "Error writing standard output: " + full + "\n"},
-      {"FLOWCHK's report past the file size limit", "ulimit -f 1; " + bin + "/flowchk >report",
-       2, "Error writing standard output: " + too_large + "\n"},
+      {"FLOWCHK's report past the file size limit", "ulimit -f 1; " + bin + "/flowchk >report", 2,
+       "Error writing standard output: " + too_large + "\n"},
       {"BRANNOX to a full device", "echo y | " + bin + "/brannox -O /dev/full", 2,
        "Error writing /dev/full: " + full + "\n"},
       {"BRANNOX past the file size limit", "ulimit -f 1; " + bin + "/brannox", 2,
@@ -194,8 +239,8 @@ TEST(OutputsThatCannotBeWritten, FlowaddLeavesOnlyWholeLines) {
   while (dictionary.size() < 900) dictionary += "some entry = PRIMITIVE.\n";
   std::string diagram = "P1,p,1000,1000,400\n";
   for (int i = 0; i < 40; ++i) {
-    diagram += "F" + std::to_string(i + 1) + ",a new flow named " + std::to_string(i) +
-               ",P1,P1,0,0,0\n";
+    diagram +=
+        "F" + std::to_string(i + 1) + ",a new flow named " + std::to_string(i) + ",P1,P1,0,0,0\n";
   }
   temp_dir unlimited, limited;
   for (const temp_dir* dir : {&unlimited, &limited}) {
@@ -228,18 +273,17 @@ TEST(OutOfMemory, UnderAnAddressSpaceLimitTheToolsGoOn) {
   unsigned seed = 1;
   auto next = [&seed] { return (seed = seed * 1103515245u + 12345u) / 65536u % 30000u; };
   for (int i = 0; i < 30000; ++i) {
-    dictionary += "item number " + std::to_string(i) + " = item number " +
-                  std::to_string(next()) + " + item number " + std::to_string(next()) +
-                  " + [ choice a " + std::to_string(i) + " | choice b " + std::to_string(i) +
-                  " ].\n";
+    dictionary += "item number " + std::to_string(i) + " = item number " + std::to_string(next()) +
+                  " + item number " + std::to_string(next()) + " + [ choice a " +
+                  std::to_string(i) + " | choice b " + std::to_string(i) + " ].\n";
   }
   for (const char* tool : {"brannox", "flowchk", "flowadd"}) {
     SCOPED_TRACE(tool);
     temp_dir dir;
     write_file(dir.file("data.dct"), dictionary);
     write_file(dir.file("0.DFD"), "P1,p,1,1,1\nF1,new flow,P1,P1,0,0,0\n");
-    program_run r = run_command("prlimit", {"--as=16000000", std::string(plain) + "/" + tool},
-                                dir.path());
+    program_run r =
+        run_command("prlimit", {"--as=16000000", std::string(plain) + "/" + tool}, dir.path());
     EXPECT_EQ(r.status, 0) << r.err;
     std::size_t first = r.err.find("Out of memory!\n");
     EXPECT_NE(first, std::string::npos) << r.err;

@@ -1,9 +1,8 @@
 // FENNIK as a user runs it, over a real pseudo-terminal: the test holds the
 // other side and plays the printer, reading the job and answering as a
 // PostScript printer does.
-#include <gtest/gtest.h>
-
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -39,7 +38,9 @@ class Fennik : public ::testing::Test {
 };
 
 TEST_F(Fennik, SendsTheFilesAsOneJobEndedByOneCtrlD) {
-  write_file(dir_.file("a.ps"), "%!PS\r\n/a 1 def\r\n\x1a" "after the end\r\n");
+  write_file(dir_.file("a.ps"),
+             "%!PS\r\n/a 1 def\r\n\x1a"
+             "after the end\r\n");
   write_file(dir_.file("c.ps"), "/c 3 def\nshowpage\n");
   start({"a.ps", "missing.ps", "c.ps"});
   std::string job = printer_.read_job();
@@ -71,14 +72,15 @@ TEST_F(Fennik, ShowsThePrinterRepliesAndPausesOnXoff) {
   std::string before_pause = printer_.read_until([](const std::string&) { return false; }, 1000ms);
   std::string during_pause = printer_.read_until([](const std::string&) { return false; }, 500ms);
   EXPECT_EQ(during_pause, "");  // nothing more while paused
-  printer_.reply("\x11");  // XON
+  printer_.reply("\x11");       // XON
   std::string rest = printer_.read_job();
   program_run r = program_->finish();
   EXPECT_EQ(first + before_pause + rest, big + "\x04");
   EXPECT_EQ(r.status, 0);
   // Without a terminal the replies go to standard error: CR shows as a line
   // end, XOFF as "z".
-  EXPECT_NE(r.err.find("%%[ status: busy ]%%\r\n\nz"), std::string::npos) << testing::PrintToString(r.err);
+  EXPECT_NE(r.err.find("%%[ status: busy ]%%\r\n\nz"), std::string::npos)
+      << testing::PrintToString(r.err);
 }
 
 TEST_F(Fennik, GhostscriptAsThePrinter) {
@@ -87,8 +89,9 @@ TEST_F(Fennik, GhostscriptAsThePrinter) {
   std::string job = printer_.read_job();
   ASSERT_EQ(job.back(), '\x04');
   write_file(dir_.file("received.ps"), job.substr(0, job.size() - 1));
-  program_run gs = run_command("gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                                      "received.ps"}, dir_.path());
+  program_run gs = run_command(
+      "gs", {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "received.ps"},
+      dir_.path());
   EXPECT_EQ(gs.status, 0);
   printer_.reply(gs.out + "\r\n");
   // The reply shows on the user's screen while FENNIK waits for a key.
@@ -98,7 +101,9 @@ TEST_F(Fennik, GhostscriptAsThePrinter) {
   keyboard_.reply("x");
   program_run r = program_->finish();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
+  EXPECT_EQ(
+      r.out,
+      "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
 }
 
 TEST_F(Fennik, ALostLineEndsTheRun) {
@@ -122,8 +127,9 @@ TEST_F(Fennik, KeysAtTheTerminal) {
   start({"big.ps"}, true);
   std::string first = printer_.read_until([](const std::string& s) { return s.size() > 10000; });
   EXPECT_EQ(keyboard_.local_modes(), 0u);  // raw, without echo, while it runs
-  keyboard_.reply("\x14");  // Ctrl-T: a status request, sent after the next line end
-  std::string rest = printer_.read_until([](const std::string& s) { return s.find('\x14') != std::string::npos; });
+  keyboard_.reply("\x14");                 // Ctrl-T: a status request, sent after the next line end
+  std::string rest =
+      printer_.read_until([](const std::string& s) { return s.find('\x14') != std::string::npos; });
   std::string got = first + rest;
   std::size_t request = got.find('\x14');
   ASSERT_NE(request, std::string::npos);
@@ -181,10 +187,17 @@ TEST(FennikWaysOut, PutTheLineAndTheTerminalBack) {
       EXPECT_TRUE(printer.held_exclusively());
     }
     switch (c.how) {
-      case trigger::none: break;
-      case trigger::escape: keyboard.reply("\x1b"); break;
-      case trigger::signal: fennik.signal(c.sig); break;
-      case trigger::hang_up: printer.hang_up(); break;
+      case trigger::none:
+        break;
+      case trigger::escape:
+        keyboard.reply("\x1b");
+        break;
+      case trigger::signal:
+        fennik.signal(c.sig);
+        break;
+      case trigger::hang_up:
+        printer.hang_up();
+        break;
     }
     program_run r = fennik.finish();
     EXPECT_EQ(r.status, c.status) << r.err;
@@ -204,9 +217,9 @@ TEST_F(Fennik, KeySequencesAreKeysNotEscape) {
   write_file(dir_.file("big.ps"), big);
   start({"big.ps"}, true);
   std::string got = printer_.read_until([](const std::string& s) { return s.size() > 10000; });
-  keyboard_.reply("\x1b[A");   // arrow up
-  keyboard_.reply("\x1bOP");   // F1
-  keyboard_.reply("\x1b[15~"); // F5
+  keyboard_.reply("\x1b[A");    // arrow up
+  keyboard_.reply("\x1bOP");    // F1
+  keyboard_.reply("\x1b[15~");  // F5
   keyboard_.reply(std::string(1, '\0'));
   got += printer_.read_job();
   program_run r = program_->finish();
@@ -222,8 +235,8 @@ TEST_F(Fennik, InTheBackgroundOfItsTerminalItRunsAsWithoutOne) {
   write_file(dir_.file("job.ps"), "%!PS\n1 2 add\n");
   tcflag_t modes = keyboard_.local_modes();
   program_ = std::make_unique<spawned_program>(
-      "bash", std::vector<std::string>{"-c", "set -m; \"$0\" job.ps & wait $!",
-                                       bin_dir() + "/fennik"},
+      "bash",
+      std::vector<std::string>{"-c", "set -m; \"$0\" job.ps & wait $!", bin_dir() + "/fennik"},
       dir_.path(), std::vector<std::string>{"FENNIK_COM2=" + printer_.device()},
       keyboard_.device());
   EXPECT_EQ(printer_.read_job(), "%!PS\n1 2 add\n\x04");
@@ -240,7 +253,9 @@ TEST_F(Fennik, WaitWithoutATerminalEndsAtOnce) {
   EXPECT_EQ(printer_.read_job(), "%!PS\n\x04");
   program_run r = program_->finish(5);
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
+  EXPECT_EQ(
+      r.out,
+      "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
 }
 
 TEST_F(Fennik, WaitsForAKeyAfterTheJob) {
@@ -256,7 +271,9 @@ TEST_F(Fennik, WaitsForAKeyAfterTheJob) {
   keyboard_.reply("q");  // any other key ends the run
   program_run r = program_->finish();
   EXPECT_EQ(r.status, 0);
-  EXPECT_EQ(r.out, "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
+  EXPECT_EQ(
+      r.out,
+      "Simple PS.  Press ESC to Quit.\n\nPrinting job.ps......Done (Press any key to exit)\n");
 }
 
 TEST(FennikCommandLine, SwitchErrorsUsageAndDevices) {

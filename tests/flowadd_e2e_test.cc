@@ -145,9 +145,10 @@ TEST_F(Flowadd, StartsAppendedEntriesOnANewLine) {
     EXPECT_EQ(run({"0.1"}).status, 0);
     std::string kept = std::string(kDictionary) + c.kept;
     // Flows first, then stores.
-    EXPECT_EQ(dictionary(), kept + "invoice = TBD.\t * DFD: 01.DFD *\n"
-                                   "receipt = TBD.\t * DFD: 01.DFD *\n"
-                                   "Order file = TBD.\t * DFD: 01.DFD *\n")
+    EXPECT_EQ(dictionary(), kept +
+                                "invoice = TBD.\t * DFD: 01.DFD *\n"
+                                "receipt = TBD.\t * DFD: 01.DFD *\n"
+                                "Order file = TBD.\t * DFD: 01.DFD *\n")
         << ending;
     program_run check = run_program("flowchk", {"0.1"}, dir_.path());
     EXPECT_EQ(check.out.find("DFDs, but not in the Data Dictionary\n\n\n"), check.out.find("DFDs"))
@@ -217,8 +218,9 @@ TEST_F(Flowadd, SwitchesArgumentsAndFailures) {
   std::filesystem::remove(dir_.file("data.dct"));
   program_run missing = run();
   EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(missing.err,
-            "Can't open Data Dictionary data.dct.\nFatal: Data dictionary phase failed.  Aborting\n");
+  EXPECT_EQ(
+      missing.err,
+      "Can't open Data Dictionary data.dct.\nFatal: Data dictionary phase failed.  Aborting\n");
   EXPECT_EQ(missing.out, "");
 }
 

@@ -22,7 +22,8 @@ const char kTbd[] =
 
 TEST(Flowchk, ListsMissingNamesNewestFirstOncePerOccurrence) {
   temp_dir dir;
-  write_file(dir.file("data.dct"), kDictionary + std::string("x = [ undefined thing | customer ].\n"));
+  write_file(dir.file("data.dct"),
+             kDictionary + std::string("x = [ undefined thing | customer ].\n"));
   write_file(dir.file("0.DFD"),
              "P1,p,1,1,1\nS1,Orders,1,1,1,1,0\nF1,invoice,P1,S1,0,0,0\nF2,ORDER,P1,S1,0,0,0\n"
              "F3,a + b,P1,S1,0,0,0\n");
@@ -46,9 +47,10 @@ TEST(Flowchk, PrintsEveryHeadingWithoutDiagrams) {
   program_run r = run_program("flowchk", {"-v"}, dir.path());
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.err, "");
-  EXPECT_EQ(r.out, "\n\n* Opened Data Dictionary data.dct *\n"
-                   "* File data.dct had 5 entries and 0 errors\n" +
-                       std::string(kHead) + kUndefined + kTbd + "\titem\n\tnote\n");
+  EXPECT_EQ(r.out,
+            "\n\n* Opened Data Dictionary data.dct *\n"
+            "* File data.dct had 5 entries and 0 errors\n" +
+                std::string(kHead) + kUndefined + kTbd + "\titem\n\tnote\n");
 }
 
 TEST(Flowchk, DictionaryErrorsDoNotStopTheCheck) {
@@ -65,8 +67,9 @@ TEST(Flowchk, FailsWithoutADictionary) {
   temp_dir dir;
   program_run r = run_program("flowchk", {}, dir.path());
   EXPECT_EQ(r.status, 1);
-  EXPECT_EQ(r.err,
-            "Can't open Data Dictionary data.dct.\nFatal: Data dictionary phase failed.  Aborting\n");
+  EXPECT_EQ(
+      r.err,
+      "Can't open Data Dictionary data.dct.\nFatal: Data dictionary phase failed.  Aborting\n");
 }
 
 }  // namespace

@@ -23,8 +23,9 @@ namespace {
 
 // Runs a command with no standard streams of ours (daemons it starts must not
 // hold our pipes open) and waits for it; its exit status.
-int run_detached(const std::vector<std::string>& command, const std::vector<std::string>& environment,
-                 bool wait = true, pid_t* started = nullptr) {
+int run_detached(const std::vector<std::string>& command,
+                 const std::vector<std::string>& environment, bool wait = true,
+                 pid_t* started = nullptr) {
   pid_t pid = fork();
   if (pid == 0) {
     setsid();
@@ -50,7 +51,9 @@ class Korvatin : public ::testing::Test {
     char tmpl[] = "/tmp/korvatin_wine.XXXXXX";
     prefix_ = mkdtemp(tmpl);
     for (int n = 90; n < 140; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) || fs::exists("/tmp/.X" + std::to_string(n) + "-lock")) continue;
+      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
+        continue;
       display_ = ":" + std::to_string(n);
       break;
     }
@@ -83,7 +86,8 @@ class Korvatin : public ::testing::Test {
 
   // Runs KORVATIN under the driver; its report, one line each.
   std::string drive(const std::vector<std::string>& commands) {
-    std::vector<std::string> args = {bin_dir() + "/korvatin_driver.exe", bin_dir() + "/korvatin.exe"};
+    std::vector<std::string> args = {bin_dir() + "/korvatin_driver.exe",
+                                     bin_dir() + "/korvatin.exe"};
     args.insert(args.end(), commands.begin(), commands.end());
     program_run r = run_command("wine", args, "/tmp", "", environment());
     EXPECT_EQ(r.status, 0) << r.err;
@@ -105,7 +109,8 @@ pid_t Korvatin::xvfb_ = -1;
 
 TEST_F(Korvatin, ShowsTheDefaultsAndWhatTheProfileHolds) {
   EXPECT_EQ(drive({"read"}), "FIELDS 9|Helv|5500\nINI -|-|-\n");
-  write_file(profile(), "[Graphics Filter]\r\nFontSize=99\r\nFontName=Courier\r\nmilliWidth=100\r\n");
+  write_file(profile(),
+             "[Graphics Filter]\r\nFontSize=99\r\nFontName=Courier\r\nmilliWidth=100\r\n");
   EXPECT_EQ(drive({"read"}), "FIELDS 99|Courier|100\nINI 99|Courier|100\n");
 }
 
@@ -118,8 +123,9 @@ TEST_F(Korvatin, FontSizeRangeOnApplyAndOnOk) {
   }
   for (const char* bad : {"3", "37", "-4", "-49", "-1"}) {
     commands.insert(commands.end(), {std::string("set106=") + bad, "press=112", "ini", "press=1"});
-    expected += std::string(kError) + "FontSize value out of range (4..36)\nWINDOW open\nINI -48|Helv|3000\n" +
-                kError + "FontSize value out of range (4..36)\nWINDOW open\n";
+    expected += std::string(kError) +
+                "FontSize value out of range (4..36)\nWINDOW open\nINI -48|Helv|3000\n" + kError +
+                "FontSize value out of range (4..36)\nWINDOW open\n";
   }
   commands.insert(commands.end(), {"set106=12", "press=1"});
   expected += "WINDOW closed\nINI 12|Helv|3000\n";
@@ -127,11 +133,12 @@ TEST_F(Korvatin, FontSizeRangeOnApplyAndOnOk) {
 }
 
 TEST_F(Korvatin, WidthRangeAndBadNumbers) {
-  std::string out = drive({"set107=1999", "press=112", "ini", "set107=15001", "press=1",
-                           "set107=2000", "press=112", "ini", "set107=15000", "press=112", "ini",
-                           "set106=abc", "set107=7000", "press=112", "ini",
-                           "set106=9", "set107=wide", "press=112"});
-  EXPECT_EQ(out, std::string(kError) + "Width value out of range (2000..15000)\nWINDOW open\nINI 9|Helv|-\n" +
+  std::string out =
+      drive({"set107=1999", "press=112", "ini", "set107=15001", "press=1", "set107=2000",
+             "press=112", "ini", "set107=15000", "press=112", "ini", "set106=abc", "set107=7000",
+             "press=112", "ini", "set106=9", "set107=wide", "press=112"});
+  EXPECT_EQ(out, std::string(kError) +
+                     "Width value out of range (2000..15000)\nWINDOW open\nINI 9|Helv|-\n" +
                      kError + "Width value out of range (2000..15000)\nWINDOW open\n" +
                      "WINDOW open\nINI 9|Helv|2000\nWINDOW open\nINI 9|Helv|15000\n" + kError +
                      "Bad size value (integer 4..36)\nWINDOW open\nINI 9|Helv|7000\n" + kError +
@@ -142,8 +149,9 @@ TEST_F(Korvatin, CancelKeepsWhatApplyWroteAndOkKeepsTheDialogOnErrors) {
   EXPECT_EQ(drive({"set106=12", "press=112", "set106=20", "press=2"}),
             "WINDOW open\nWINDOW closed\nINI 12|Helv|5500\n");
   EXPECT_EQ(drive({"set106=10", "set107=1", "press=1", "ini", "set110=", "set107=2500", "press=1"}),
-            std::string(kError) + "Width value out of range (2000..15000)\nWINDOW open\nINI 10|Helv|5500\n" +
-                kError + "Font name seems incorrect; ignoring.\nWINDOW open\nINI 10|Helv|2500\n");
+            std::string(kError) +
+                "Width value out of range (2000..15000)\nWINDOW open\nINI 10|Helv|5500\n" + kError +
+                "Font name seems incorrect; ignoring.\nWINDOW open\nINI 10|Helv|2500\n");
 }
 
 TEST_F(Korvatin, ReportsSettingsThatCannotBeWritten) {

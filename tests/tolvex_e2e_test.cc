@@ -32,9 +32,10 @@ const char kNotice[] =
     "%                                    1 Diagram Road, Leveltown\n";
 
 std::string header(const char* box, const char* orientation) {
-  return std::string("%!PS-Adobe-2.0\n%%DocumentFonts: Helvetica\n%%Title: TOLVEX output\n"
-                     "%%Creator: Pellinor Software Group TOLVEX program\n"
-                     "%%CreationDate: DATE\n%%BoundingBox: 0 0 612 ") +
+  return std::string(
+             "%!PS-Adobe-2.0\n%%DocumentFonts: Helvetica\n%%Title: TOLVEX output\n"
+             "%%Creator: Pellinor Software Group TOLVEX program\n"
+             "%%CreationDate: DATE\n%%BoundingBox: 0 0 612 ") +
          box + "\n%%EndComments\n/PORTRAIT 1 def\n/LANDSCAPE 0 def\t % Definitions\n" +
          "/orientation " + orientation + " def\n" + kNotice + "save\n" + kPrologue;
 }
@@ -49,8 +50,8 @@ const char kTrailer[] = "\n%%Trailer\n\n% TOLVEX Epilogue\nrestore\n\x04";
 std::string captions(const std::string& number, const std::string& title) {
   return "\n% DFD number: line center is 5500 -8000 myscale sub\n[(" + number +
          ")] 5500 -8000 myscale sub placetext\n"
-         "\n% Title:      line center is 5500 -8000 2*myscale sub\n[(" + title +
-         ")] 5500 -8000 myscale 2 mul sub placetext\n";
+         "\n% Title:      line center is 5500 -8000 2*myscale sub\n[(" +
+         title + ")] 5500 -8000 myscale 2 mul sub placetext\n";
 }
 
 // The page of kDiagram, worked out from the drawing rules by hand.
@@ -79,8 +80,9 @@ const char kNoticeOnStderr[] =
 // The document with its creation date replaced by DATE, after checking that
 // the date has the 24-character form.
 std::string masked(const std::string& document) {
-  static const std::regex date("%%CreationDate: [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} "
-                               "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
+  static const std::regex date(
+      "%%CreationDate: [A-Z][a-z]{2} [A-Z][a-z]{2} [0-9]{2} "
+      "[0-9]{2}:[0-9]{2}:[0-9]{2} [0-9]{4}\n");
   std::smatch m;
   if (!std::regex_search(document, m, date)) return document;
   return m.prefix().str() + "%%CreationDate: DATE\n" + m.suffix().str();
@@ -117,8 +119,8 @@ TEST_F(Tolvex, PortraitAndCopies) {
   program_run portrait = run({"-r", "-i", "mini.ps", "-c3", "0"});
   EXPECT_EQ(masked(portrait.out),
             header("492", "PORTRAIT") + "/#copies 3 def\t\t% Set number of copies per page\n" +
-                kFrame + kPage + kPageEnd +
-                "/#copies 1 def\t\t% Set number of copies per page\n" + kTrailer);
+                kFrame + kPage + kPageEnd + "/#copies 1 def\t\t% Set number of copies per page\n" +
+                kTrailer);
   program_run twice = run({"-r", "-R", "-c0", "-imini.ps", "0"});
   EXPECT_EQ(masked(twice.out), header("792", "LANDSCAPE") + kFrame + kPage + kPageEnd + kTrailer);
   expect_printable({"-r", "-c3", "0"});
@@ -147,7 +149,8 @@ TEST_F(Tolvex, UsageTexts) {
   for (const char* bad : {"-D", "-x", "-", "-f", "-i"}) {
     program_run r = run({bad});
     EXPECT_EQ(r.status, 1) << bad;
-    EXPECT_EQ(r.err, kNoticeOnStderr + std::string("Illegal switch: |") + bad + "|\n" + abort + usage)
+    EXPECT_EQ(r.err,
+              kNoticeOnStderr + std::string("Illegal switch: |") + bad + "|\n" + abort + usage)
         << bad;
     EXPECT_EQ(r.out, "");
   }
@@ -171,17 +174,19 @@ TEST_F(Tolvex, ArgumentsThatFindNothing) {
 
   program_run unwritable = run({"-fno/such/dir/out.ps", "0"});
   EXPECT_EQ(unwritable.status, 255);
-  EXPECT_EQ(unwritable.err, kNoticeOnStderr + std::string("Can't open output file no/such/dir/out.ps!\n"));
+  EXPECT_EQ(unwritable.err,
+            kNoticeOnStderr + std::string("Can't open output file no/such/dir/out.ps!\n"));
 }
 
 TEST_F(Tolvex, DiagramsWithProblemsGetNoPage) {
-  write_file(dir_.file("01.DFD"), "P1,a,1,1,1\nP1,b,1,1,1\n");          // duplicate
+  write_file(dir_.file("01.DFD"), "P1,a,1,1,1\nP1,b,1,1,1\n");           // duplicate
   write_file(dir_.file("02.DFD"), "P1,a,1,1,1\nP1,b,1,1\nT,Skipped\n");  // skipped line only
   program_run r = run({"-imini.ps", "0*"});
   EXPECT_EQ(r.status, 0);
   std::string doc = masked(r.out);
   std::size_t frames = 0;
-  for (std::size_t at = doc.find("% Frame\n"); at != std::string::npos; at = doc.find("% Frame\n", at + 1)) {
+  for (std::size_t at = doc.find("% Frame\n"); at != std::string::npos;
+       at = doc.find("% Frame\n", at + 1)) {
     ++frames;
   }
   EXPECT_EQ(frames, 2u);  // 0 and 0.2
@@ -213,7 +218,8 @@ TEST_F(Tolvex, FindsItsPrologue) {
   program_run missing = run({"-i", "nowhere.ps", "0"});
   EXPECT_EQ(missing.status, 1);
   EXPECT_EQ(missing.out, "");
-  EXPECT_EQ(missing.err, kNoticeOnStderr + std::string("Can't open prologue file nowhere.ps!  Aborting.\n"));
+  EXPECT_EQ(missing.err,
+            kNoticeOnStderr + std::string("Can't open prologue file nowhere.ps!  Aborting.\n"));
 
   // In the directory named by ZEL.
   fs::create_directory(dir_.file("zel"));
@@ -281,18 +287,18 @@ const char kEveryProcedure[] =
 
 TEST_F(Tolvex, PrologueProceduresStayWithinTheirDictionaries) {
   std::string prologue = read_file(source_dir() + "/tools/tolvex/tolvex.ps");
-  write_file(dir_.file("strict.ps"), std::string(kStrictDictionaries) + prologue +
-                                         kEveryProcedure + "fills =\n");
-  program_run gs = run_command("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                                      "strict.ps"}, dir_.path());
+  write_file(dir_.file("strict.ps"),
+             std::string(kStrictDictionaries) + prologue + kEveryProcedure + "fills =\n");
+  program_run gs = run_command(
+      "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "strict.ps"}, dir_.path());
   EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
   EXPECT_EQ(gs.out, "4\n");  // one head, one head, two heads
 
   // The wrapper itself catches a procedure that outgrows its dictionary.
   write_file(dir_.file("overfull.ps"), std::string(kStrictDictionaries) +
                                            "/bad { 1 dict begin /a 1 def /b 2 def end } def bad\n");
-  program_run bad = run_command("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                                       "overfull.ps"}, dir_.path());
+  program_run bad = run_command(
+      "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "overfull.ps"}, dir_.path());
   EXPECT_NE(bad.status, 0);
   EXPECT_NE((bad.out + bad.err).find("dictfull"), std::string::npos) << bad.out << bad.err;
 }
@@ -301,14 +307,13 @@ TEST_F(Tolvex, PrologueProceduresStayWithinTheirDictionaries) {
 // length; the head then points along the segment before it.
 TEST_F(Tolvex, ArrowheadsSurviveASegmentOfZeroLength) {
   std::string prologue = read_file(source_dir() + "/tools/tolvex/tolvex.ps");
-  write_file(dir_.file("heads.ps"),
-             std::string(kStrictDictionaries) + prologue +
-                 "[[100 100] [900 100] [900 100]] 500 100 [(a)] 1 doFlow\n"
-                 "[[100 100] [100 100] [900 100]] 500 100 [(a)] 2 doFlow\n"
-                 "[[100 100] [100 100]] 500 100 [(a)] 3 doFlow\n"
-                 "fills =\n");
-  program_run gs = run_command("gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage",
-                                      "heads.ps"}, dir_.path());
+  write_file(dir_.file("heads.ps"), std::string(kStrictDictionaries) + prologue +
+                                        "[[100 100] [900 100] [900 100]] 500 100 [(a)] 1 doFlow\n"
+                                        "[[100 100] [100 100] [900 100]] 500 100 [(a)] 2 doFlow\n"
+                                        "[[100 100] [100 100]] 500 100 [(a)] 3 doFlow\n"
+                                        "fills =\n");
+  program_run gs = run_command(
+      "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "heads.ps"}, dir_.path());
   EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
   EXPECT_EQ(gs.out, "2\n");  // no head where the flow has no length at all
 }

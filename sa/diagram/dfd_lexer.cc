@@ -52,10 +52,17 @@ dfd_token dfd_lexer::next() {
   char c = line_[pos_];
   if (pos_ == 0) {
     switch (c) {
-      case 'B': case 'R':
+      case 'B':
+      case 'R':
         comma_count_ = 1;
         [[fallthrough]];
-      case 'C': case 'D': case 'E': case 'F': case 'P': case 'S': case 'T':
+      case 'C':
+      case 'D':
+      case 'E':
+      case 'F':
+      case 'P':
+      case 'S':
+      case 'T':
         ++pos_;
         letter_ = c;
         got_ = "Type token";

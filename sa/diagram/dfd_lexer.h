@@ -13,7 +13,7 @@
 enum class dfd_token {
   end_of_input,
   end_of_line,
-  line_type,    // B C D E F P R S T in the first column
+  line_type,  // B C D E F P R S T in the first column
   comma,
   name,
   number,

@@ -1,15 +1,12 @@
 #include "sa/diagram/dfd_reader.h"
 
-#include <cstring>
-
-#include "sa/diagram/list_index.h"
-
 #include <cstdio>
 #include <cstring>
 
 #include "sa/diagram/dfd_lexer.h"
-#include "sa/diagram/dfdutils.h"
 #include "sa/diagram/dfd_scale.h"
+#include "sa/diagram/dfdutils.h"
+#include "sa/diagram/list_index.h"
 #include "sa/platform/debug_level.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
@@ -139,25 +136,43 @@ void dfd_parser::read_object_line(char letter) {
   kind_info k;
   switch (letter) {
     case 'P':
-      k = {OBJ_PROCESS, "Process", "\t\tFound %snamed process!\n", "\tFound a new process! (%d)\n",
-           "Duplicate process %c%d detected!\n", &process_list};
+      k = {OBJ_PROCESS,
+           "Process",
+           "\t\tFound %snamed process!\n",
+           "\tFound a new process! (%d)\n",
+           "Duplicate process %c%d detected!\n",
+           &process_list};
       break;
     case 'E':
-      k = {OBJ_EXTERNAL, "External", "\t\tFound %snamed external!\n",
-           "\tFound a new external (%d)!\n", "Duplicate external %c%d detected!\n", &external_list};
+      k = {OBJ_EXTERNAL,
+           "External",
+           "\t\tFound %snamed external!\n",
+           "\tFound a new external (%d)!\n",
+           "Duplicate external %c%d detected!\n",
+           &external_list};
       break;
     case 'S':
-      k = {OBJ_STORE, "File", "\t\tFound %snamed store!\n", "\tFound a new store (%d)!\n",
-           "Duplicate store %c%d detected!\n", &store_list};
+      k = {OBJ_STORE,
+           "File",
+           "\t\tFound %snamed store!\n",
+           "\tFound a new store (%d)!\n",
+           "Duplicate store %c%d detected!\n",
+           &store_list};
       break;
     case 'R':
-      k = {OBJ_ROUTE, "Flow splitter", "\t\tFound route point!\n",
-           "\tFound a new route point (%d)!\n", "Duplicate route point %c%d detected!\n",
+      k = {OBJ_ROUTE,
+           "Flow splitter",
+           "\t\tFound route point!\n",
+           "\tFound a new route point (%d)!\n",
+           "Duplicate route point %c%d detected!\n",
            &route_list};
       break;
     default:
-      k = {OBJ_BOUNDARY, "Boundary point", "\t\tFound boundary point!\n",
-           "\tFound a new boundary point (%d)!\n", "Duplicate boundary point %c%d detected!\n",
+      k = {OBJ_BOUNDARY,
+           "Boundary point",
+           "\t\tFound boundary point!\n",
+           "\tFound a new boundary point (%d)!\n",
+           "Duplicate boundary point %c%d detected!\n",
            &boundary_list};
       break;
   }
@@ -179,14 +194,17 @@ void dfd_parser::read_object_line(char letter) {
 
   expected_ = "End of line";
   if (trace(7)) {
-    if (named) std::fprintf(err(), k.found_trace, lex_.name_prefix());
-    else std::fputs(k.found_trace, err());
+    if (named)
+      std::fprintf(err(), k.found_trace, lex_.name_prefix());
+    else
+      std::fputs(k.found_trace, err());
     switch (letter) {
       case 'P':
         std::fprintf(err(), "\t\tTest: %c%d:|%s| (%d,%d) %d\n", letter, number, name, x, y, a);
         break;
       case 'E':
-        std::fprintf(err(), "\t\tTest: %c%d:|%s| (%d,%d) %dx%d\n", letter, number, name, x, y, a, b);
+        std::fprintf(err(), "\t\tTest: %c%d:|%s| (%d,%d) %dx%d\n", letter, number, name, x, y, a,
+                     b);
         break;
       case 'S':
         std::fprintf(err(), "\t\tTest: %c%d:|%s| (%d,%d) %dx%d %s line\n", letter, number, name, x,
@@ -290,8 +308,8 @@ void dfd_parser::read_flow_line(char letter) {
   if (trace(7)) {
     std::fprintf(err(), "\t\tFound %snamed flow!\n", lex_.name_prefix());
     std::fprintf(err(), "\t\tTest: %c%d: |%s| %c%d to %c%d;Name offset: (%d,%d) %s\n", letter,
-                 number, name, source_letter, source_number, destination_letter,
-                 destination_number, offset_x, offset_y, bidirectional ? "Bidirectional" : "");
+                 number, name, source_letter, source_number, destination_letter, destination_number,
+                 offset_x, offset_y, bidirectional ? "Bidirectional" : "");
   }
   dfd_object* flow = nullptr;
   if (lookup_object(letter, number)) {
@@ -306,7 +324,8 @@ void dfd_parser::read_flow_line(char letter) {
       std::int16_t end_number;
       const char* message;
     } const ends[] = {
-        {&flow->source, source_letter, source_number, "Flow %c%d from unknown object %c%d detected!\n"},
+        {&flow->source, source_letter, source_number,
+         "Flow %c%d from unknown object %c%d detected!\n"},
         {&flow->destination, destination_letter, destination_number,
          "Flow %c%d to unknown object %c%d detected!\n"},
     };
@@ -397,10 +416,19 @@ std::uint16_t dfd_parser::run() {
         continue;
     }
     switch (char letter = lex_.letter()) {
-      case 'T': read_title_line(); break;
-      case 'D': read_description_line(); break;
-      case 'F': case 'C': read_flow_line(letter); break;
-      default: read_object_line(letter); break;
+      case 'T':
+        read_title_line();
+        break;
+      case 'D':
+        read_description_line();
+        break;
+      case 'F':
+      case 'C':
+        read_flow_line(letter);
+        break;
+      default:
+        read_object_line(letter);
+        break;
     }
   }
 }

@@ -7,9 +7,9 @@
 
 #include "sa/diagram/dfd_dump.h"
 #include "sa/diagram/dfdutils.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/debug_level.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 
 namespace {
 
@@ -69,8 +69,8 @@ TEST(DiagramReader, ReadsEveryLineKind) {
        "S3 |Orders| (500,200) 150x30 double=1\nB1 (0,400)\nR1 (300,250)\n"
        "F4 |order| E2->P1 bi=0 off=(10,-5) route=1 R1\nC5 |trigger| P1->S3 bi=1 off=(0,0) route=0\n"
        "D1 |Orders arrive daily| (600,700)\ntitle |Order entry|\n"},
-      {"escaped comma and kept trailing blank", "P1,A\\,B,10,20,30\nP2,  Two words ,10,20,30\n",
-       0, "", "P1 |A,B| (10,20) r=30\nP2 |Two words | (10,20) r=30\n"},
+      {"escaped comma and kept trailing blank", "P1,A\\,B,10,20,30\nP2,  Two words ,10,20,30\n", 0,
+       "", "P1 |A,B| (10,20) r=30\nP2 |Two words | (10,20) r=30\n"},
       {"long name keeps 63 characters", "P1," + std::string(70, 'n') + ",1,2,3\n", 0, "",
        "P1 |" + std::string(63, 'n') + "| (1,2) r=3\n"},
       {"comment after a complete line", "P1,Name,10,20,30 * comment\n", 0, "",
@@ -79,7 +79,8 @@ TEST(DiagramReader, ReadsEveryLineKind) {
        "P1,N,-3,5,5\nF1,f,P1,P1,0,-3,-3\n", 0, "",
        "P1 |N| (-2,5) r=5\nF1 |f| P1->P1 bi=0 off=(-3,-3) route=0\n"},
       {"bidirectional keeps 8 bits", "P1,p,1,1,1\nF1,a,P1,P1,257,0,0\nF2,b,P1,P1,256,0,0\n", 0, "",
-       "P1 |p| (1,1) r=1\nF1 |a| P1->P1 bi=1 off=(0,0) route=0\nF2 |b| P1->P1 bi=0 off=(0,0) route=0\n"},
+       "P1 |p| (1,1) r=1\nF1 |a| P1->P1 bi=1 off=(0,0) route=0\nF2 |b| P1->P1 bi=0 off=(0,0) "
+       "route=0\n"},
       {"numbers wrap to 16 bits", "P1,A,1234567890123456789012345678901234567890,2,3\n", 0, "",
        "P1 |A| (2770,2) r=3\n"},
       {"long line keeps 256 characters", "D1,text,1,2" + std::string(290, ' ') + "junk\nP1,x,1,2\n",
@@ -126,8 +127,8 @@ TEST(DiagramReader, ReportsSyntaxAndLexicalErrors) {
       {"flow tail not a comma", std::string(kObjects) + "F1,a,P1,E2,0,0,0 P1\n", DFD_SKIPPED_LINE,
        "syntax error: Near line 5 in Flow definition: Expected Comma, got Type token\n",
        "P1 |p| (1,1) r=1\nE2 |e| (1,1) 1x1\nR1 (5,5)\nR2 (6,6)\n"},
-      {"route list followed by junk: the flow stays", std::string(kObjects) + "F1,a,P1,E2,0,0,0,R1 5\n",
-       DFD_SKIPPED_LINE,
+      {"route list followed by junk: the flow stays",
+       std::string(kObjects) + "F1,a,P1,E2,0,0,0,R1 5\n", DFD_SKIPPED_LINE,
        "syntax error: Near line 5 in Flow definition: Expected End of line, got Number\n",
        "P1 |p| (1,1) r=1\nE2 |e| (1,1) 1x1\nR1 (5,5)\nR2 (6,6)\n"
        "F1 |a| P1->E2 bi=0 off=(0,0) route=1 R1\n"},
@@ -143,7 +144,8 @@ TEST(DiagramReader, ChecksDuplicatesFlowEndsAndRoutePoints) {
       {"duplicate process", "P1,A,1,2,3\nP1,B,4,5,6\n", DFD_DUPLICATE,
        "Duplicate process P1 detected!\n", "P1 |A| (1,2) r=3\n"},
       {"each letter has its own list", "P1,A,1,2,3\nF1,x,P1,P1,0,0,0\nC1,y,P1,P1,0,0,0\n", 0, "",
-       "P1 |A| (1,2) r=3\nF1 |x| P1->P1 bi=0 off=(0,0) route=0\nC1 |y| P1->P1 bi=0 off=(0,0) route=0\n"},
+       "P1 |A| (1,2) r=3\nF1 |x| P1->P1 bi=0 off=(0,0) route=0\nC1 |y| P1->P1 bi=0 off=(0,0) "
+       "route=0\n"},
       {"flow from an object not yet defined", "F1,x,P9,E2,0,0,0\nP9,late,1,1,1\n",
        DFD_UNKNOWN_END | DFD_UNDEFINED | DFD_SKIPPED_LINE,
        "Flow F1 from unknown object P9 detected!\n"
@@ -156,8 +158,8 @@ TEST(DiagramReader, ChecksDuplicatesFlowEndsAndRoutePoints) {
        listed},
       {"undefined route point is left out", objects + "F3,x,P1,E2,0,0,0,R1,R7\n", DFD_UNDEFINED,
        "Undefined route point R7 used!\n", listed + "F3 |x| P1->E2 bi=0 off=(0,0) route=1 R1\n"},
-      {"wrong route letter drops the flow", objects + "F3,x,P1,E2,0,0,0,R1,P2\nF4,y,P1,E2,0,0,0,R2\n",
-       DFD_SKIPPED_LINE,
+      {"wrong route letter drops the flow",
+       objects + "F3,x,P1,E2,0,0,0,R1,P2\nF4,y,P1,E2,0,0,0,R2\n", DFD_SKIPPED_LINE,
        "syntax error: Near line 5 in Flow definition: Expected Route type token, got Type token\n",
        listed + "F4 |y| P1->E2 bi=0 off=(0,0) route=1 R2\n"},
       {"duplicate flow still checks its route list",
@@ -227,7 +229,8 @@ TEST(DiagramReader, ReleasingLeavesNothingBehind) {
   free_object_lists();
   std::size_t before = sa_live_blocks();
   for (int i = 0; i < 200; ++i) {
-    read_diagram_text(std::string(kObjects) + "F1,a,P1,E2,0,0,0,R1,R2\nC1,b,P1,E2,0,0,0,R2\n"
+    read_diagram_text(std::string(kObjects) +
+                      "F1,a,P1,E2,0,0,0,R1,R2\nC1,b,P1,E2,0,0,0,R2\n"
                       "D1,d,1,1\nF2,bad,P1,E2,0,0,0,R1,P1\nD2,bad,1,1,1\n");
   }
   free_object_lists();

@@ -7,8 +7,8 @@
 
 #include "sa/diagram/dfd_reader.h"
 
-inline std::int16_t scale_value(std::int16_t v, std::int16_t lo, std::int16_t hi,
-                                std::int32_t full, bool symmetric) {
+inline std::int16_t scale_value(std::int16_t v, std::int16_t lo, std::int16_t hi, std::int32_t full,
+                                bool symmetric) {
   std::int32_t half = full / 2;
   std::int32_t product = static_cast<std::int32_t>(static_cast<std::int16_t>(hi - lo)) * v;
   std::int32_t sum = (symmetric && v <= 0) ? product - half : product + half;

@@ -19,10 +19,22 @@ char dfd_title[kDfdNameSize] = {};
 
 namespace {
 
-const char* const kKindNames[16] = {
-    "No such object", "Process", "External", "Store", "Boundary point", "Flow splitter",
-    "Flow", "DFD", "Name", "Child", "PChild", "DChild", "Description",
-    "Process and Children", "Process and Minispec", "Process, Children, and Minispecs"};
+const char* const kKindNames[16] = {"No such object",
+                                    "Process",
+                                    "External",
+                                    "Store",
+                                    "Boundary point",
+                                    "Flow splitter",
+                                    "Flow",
+                                    "DFD",
+                                    "Name",
+                                    "Child",
+                                    "PChild",
+                                    "DChild",
+                                    "Description",
+                                    "Process and Children",
+                                    "Process and Minispec",
+                                    "Process, Children, and Minispecs"};
 
 }  // namespace
 
@@ -97,8 +109,10 @@ dfd_object* delist(dfd_object** list, dfd_object* object) {
   }
   list_index* index = index_of(list);
   if (index) index_removed(*index, object);
-  if (object->previous) object->previous->next = object->next;
-  else *list = object->next;
+  if (object->previous)
+    object->previous->next = object->next;
+  else
+    *list = object->next;
   if (object->next) object->next->previous = object->previous;
   if (index) index->head = *list;
   return object;

@@ -66,12 +66,14 @@ struct object_list_info {
   char letter;
   const char* name;
 };
+// clang-format off
 inline constexpr object_list_info kObjectLists[8] = {
     {&process_list, 'P', "process"},      {&external_list, 'E', "external"},
     {&store_list, 'S', "store"},          {&boundary_list, 'B', "boundary point"},
     {&route_list, 'R', "route point"},    {&flow_list, 'F', "flow"},
     {&control_flow_list, 'C', "control flow"}, {&description_list, 'D', "description"},
 };
+// clang-format on
 
 // A zero-filled object of `kind`, or none when memory is exhausted (after the
 // tool's out-of-memory message).

@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 
 namespace {
 
@@ -70,7 +70,8 @@ TEST_F(ObjectLists, DelistTakesOutOnlyTheListsOwnObject) {
   EXPECT_EQ(delist(&store_list, a), a);
   EXPECT_EQ(numbers_of(store_list), "3 ");
   EXPECT_EQ(delist(&external_list, c), nullptr);
-  EXPECT_EQ(streams_.err(), "INTERNAL ERROR: Attempt to delist object from wrong or invalid list\n");
+  EXPECT_EQ(streams_.err(),
+            "INTERNAL ERROR: Attempt to delist object from wrong or invalid list\n");
   sa_free(a);
   sa_free(b);
 }
@@ -87,10 +88,23 @@ TEST_F(ObjectLists, FindsByNumberAndTypeLetter) {
 }
 
 TEST_F(ObjectLists, NamesEveryKind) {
-  const std::vector<std::string> names = {
-      "No such object", "Process", "External", "Store", "Boundary point", "Flow splitter",
-      "Flow", "DFD", "Name", "Child", "PChild", "DChild", "Description", "Process and Children",
-      "Process and Minispec", "Process, Children, and Minispecs", "No such object"};
+  const std::vector<std::string> names = {"No such object",
+                                          "Process",
+                                          "External",
+                                          "Store",
+                                          "Boundary point",
+                                          "Flow splitter",
+                                          "Flow",
+                                          "DFD",
+                                          "Name",
+                                          "Child",
+                                          "PChild",
+                                          "DChild",
+                                          "Description",
+                                          "Process and Children",
+                                          "Process and Minispec",
+                                          "Process, Children, and Minispecs",
+                                          "No such object"};
   for (std::size_t k = 0; k < names.size(); ++k) {
     dfd_object o{};
     o.kind = static_cast<std::uint8_t>(k);

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "sa/diagram/dfdutils.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 
 namespace {
 

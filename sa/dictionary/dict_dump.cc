@@ -14,13 +14,21 @@ void dump_node(const def_node* n, std::string& out) {
     return;
   }
   switch (n->kind) {
-    case DEF_ADDITION: out += "+("; break;
+    case DEF_ADDITION:
+      out += "+(";
+      break;
     case DEF_ITERATION:
       out += "{" + std::to_string(n->lower) + "," + std::to_string(n->upper) + "}(";
       break;
-    case DEF_CHOICE: out += "|("; break;
-    case DEF_OPTIONAL: out += "?("; break;
-    default: out += "kind" + std::to_string(n->kind) + "("; break;
+    case DEF_CHOICE:
+      out += "|(";
+      break;
+    case DEF_OPTIONAL:
+      out += "?(";
+      break;
+    default:
+      out += "kind" + std::to_string(n->kind) + "(";
+      break;
   }
   for (int i = 0; i < n->child_count; ++i) {
     if (i) out += ", ";
@@ -38,10 +46,18 @@ std::string dump_dictionary() {
     out += e->name ? e->name : "<noname>";
     out += ": ";
     switch (e->def.kind) {
-      case def_kind::none: out += "-"; break;
-      case def_kind::tbd: out += "TBD"; break;
-      case def_kind::primitive: out += "PRIMITIVE"; break;
-      case def_kind::node: dump_node(e->def.node, out); break;
+      case def_kind::none:
+        out += "-";
+        break;
+      case def_kind::tbd:
+        out += "TBD";
+        break;
+      case def_kind::primitive:
+        out += "PRIMITIVE";
+        break;
+      case def_kind::node:
+        dump_node(e->def.node, out);
+        break;
     }
     out += "\n";
   }

@@ -8,7 +8,8 @@ namespace {
 struct terminator_table {
   bool ends[256] = {};
   constexpr terminator_table() {
-    for (unsigned char c : {'\n', '\f', '(', ')', '+', '.', '=', '[', ']', '{', '|', '}'}) ends[c] = true;
+    for (unsigned char c : {'\n', '\f', '(', ')', '+', '.', '=', '[', ']', '{', '|', '}'})
+      ends[c] = true;
   }
 };
 constexpr terminator_table kTerminators;
@@ -65,21 +66,39 @@ dict_token dict_lexer::next() {
         continue;
       case -1:
         return dict_token::end;
-      case '=': case '+': case '.': case '(': case ')':
-      case '[': case ']': case '{': case '}': case '|': {
+      case '=':
+      case '+':
+      case '.':
+      case '(':
+      case ')':
+      case '[':
+      case ']':
+      case '{':
+      case '}':
+      case '|': {
         punctuation_[0] = static_cast<char>(c);
         got_ = punctuation_;
         switch (c) {
-          case '=': return dict_token::equals;
-          case '+': return dict_token::plus;
-          case '.': return dict_token::dot;
-          case '(': return dict_token::open_paren;
-          case ')': return dict_token::close_paren;
-          case '[': return dict_token::open_bracket;
-          case ']': return dict_token::close_bracket;
-          case '{': return dict_token::open_brace;
-          case '}': return dict_token::close_brace;
-          default: return dict_token::bar;
+          case '=':
+            return dict_token::equals;
+          case '+':
+            return dict_token::plus;
+          case '.':
+            return dict_token::dot;
+          case '(':
+            return dict_token::open_paren;
+          case ')':
+            return dict_token::close_paren;
+          case '[':
+            return dict_token::open_bracket;
+          case ']':
+            return dict_token::close_bracket;
+          case '{':
+            return dict_token::open_brace;
+          case '}':
+            return dict_token::close_brace;
+          default:
+            return dict_token::bar;
         }
       }
       default:

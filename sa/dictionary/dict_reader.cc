@@ -4,8 +4,8 @@
 #include <cstring>
 #include <new>
 
-#include "sa/dictionary/token_lookahead.h"
 #include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/token_lookahead.h"
 #include "sa/platform/streams.h"
 
 int dict_entry_count = 0;

@@ -5,8 +5,8 @@
 #include <string>
 
 #include "sa/dictionary/dict_store.h"
-#include "testing/dictionary_support.h"
 #include "sa/platform/memory.h"
+#include "testing/dictionary_support.h"
 
 namespace {
 
@@ -41,14 +41,16 @@ TEST(DictionaryReader, BuildsEntriesGroupsAndTrees) {
       {"keywords in any case", "a = TBD.\nb =  Tbd .\nc = tbd.\nd = PriMitive.", 0, 4, 0, "",
        "a: TBD\nb: TBD\nc: TBD\nd: PRIMITIVE\n"},
       {"spaced letters are a name", "a = t b d.", 0, 1, 0, "", "a: -\nt b d: -\ngroup: a, t b d\n"},
-      {"white space inside names folds", "customer   name = PRIMITIVE.\nx\ty = PRIMITIVE.", 0, 2,
-       0, "", "customer name: PRIMITIVE\nx y: PRIMITIVE\n"},
-      {"star inside a name", "a = b * note * + c.", 0, 1, 0, "", "a: +(b * note *, c)\nb * note *: -\nc: -\n"},
+      {"white space inside names folds", "customer   name = PRIMITIVE.\nx\ty = PRIMITIVE.", 0, 2, 0,
+       "", "customer name: PRIMITIVE\nx y: PRIMITIVE\n"},
+      {"star inside a name", "a = b * note * + c.", 0, 1, 0, "",
+       "a: +(b * note *, c)\nb * note *: -\nc: -\n"},
       {"appended line reads back", "x = TBD.\t * DFD: 0.DFD *\n", 0, 1, 0, "", "x: TBD\n"},
       {"escapes in names", "a\\.b = c\\+d.", 0, 1, 0, "", "a.b: -\nc+d: -\ngroup: a.b, c+d\n"},
-      {"escaped leading digit", "\\2nd notice = PRIMITIVE.", 0, 1, 0, "", "2nd notice: PRIMITIVE\n"},
-      {"option holding an addition that starts with an option", "a = ( ( b ) + c ).", 0, 1, 0,
-       "", "a: ?(+(?(b), c))\nb: -\nc: -\n"},
+      {"escaped leading digit", "\\2nd notice = PRIMITIVE.", 0, 1, 0, "",
+       "2nd notice: PRIMITIVE\n"},
+      {"option holding an addition that starts with an option", "a = ( ( b ) + c ).", 0, 1, 0, "",
+       "a: ?(+(?(b), c))\nb: -\nc: -\n"},
       {"choice of additions and iterations", "a = [ b + c | 2{ d }| e ].", 0, 1, 0, "",
        "a: |(+(b, c), {2,0}(d), e)\nb: -\nc: -\nd: -\ne: -\n"},
       {"comments with escapes", "* note \\* still note *a = * x \\\n y * b.", 0, 1, 0, "",
@@ -89,7 +91,8 @@ TEST(DictionaryReader, ReportsSyntaxErrorsAndRecovers) {
       {"number at the very end", "a = { b }5", 1, 0, 0,
        "syntax error about line 0: Expected .; Got Number\n", "a: -\nb: -\n"},
       {"end of input while recovering", "a = b.\nc = = d", 1, 1, 0,
-       "syntax error about line 1: Expected Definition; Got =\n", "a: -\nb: -\nc: -\ngroup: a, b\n"},
+       "syntax error about line 1: Expected Definition; Got =\n",
+       "a: -\nb: -\nc: -\ngroup: a, b\n"},
   };
   for (const auto& c : cases) check(c);
 }

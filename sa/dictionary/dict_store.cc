@@ -98,20 +98,23 @@ namespace {
 void append_entry(dict_entry* e) {
   store_state& s = store();
   e->prev = s.last;
-  if (s.last) s.last->next = e;
-  else s.first = e;
+  if (s.last)
+    s.last->next = e;
+  else
+    s.first = e;
   s.last = e;
   ++s.entries;
 }
 
 }  // namespace
 
-
 void prefetch_lookup(std::uint64_t hash, bool entry_stage) {
   const store_state& s = store();
   if (s.index_stale || !s.index.usable()) return;
-  if (entry_stage) s.index.prefetch_entry(hash);
-  else s.index.prefetch_slot(hash);
+  if (entry_stage)
+    s.index.prefetch_entry(hash);
+  else
+    s.index.prefetch_slot(hash);
 }
 
 dict_entry* find_entry_hashed(const char* name, std::uint64_t hash) {
@@ -173,8 +176,10 @@ alias_group* add_to_alias_group(dict_entry* entry, alias_group* group) {
     group = static_cast<alias_group*>(store_alloc(sizeof(alias_group)));
     if (group == nullptr) return nullptr;
     group->prev = s.last_group;
-    if (s.last_group) s.last_group->next = group;
-    else s.first_group = group;
+    if (s.last_group)
+      s.last_group->next = group;
+    else
+      s.first_group = group;
     s.last_group = group;
   }
   if (entry->alias == group) return group;
@@ -195,10 +200,14 @@ alias_group* merge_alias_groups(alias_group* target, alias_group* source) {
     if (append(target->members, target->member_count, target->capacity, m)) m->alias = target;
   }
   store_state& s = store();
-  if (source->prev) source->prev->next = source->next;
-  else s.first_group = source->next;
-  if (source->next) source->next->prev = source->prev;
-  else s.last_group = source->prev;
+  if (source->prev)
+    source->prev->next = source->next;
+  else
+    s.first_group = source->next;
+  if (source->next)
+    source->next->prev = source->prev;
+  else
+    s.last_group = source->prev;
   if (s.group_cursor == source) s.group_cursor = source->next;
   return target;
 }

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "sa/dictionary/dict_dump.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 
 namespace {
 

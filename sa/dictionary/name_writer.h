@@ -11,7 +11,8 @@ namespace name_writer_detail {
 struct escape_table {
   bool escaped[256] = {};
   constexpr escape_table() {
-    for (unsigned char c : {'(', ')', '*', '+', '.', '=', '[', '\\', ']', '{', '|', '}'}) escaped[c] = true;
+    for (unsigned char c : {'(', ')', '*', '+', '.', '=', '[', '\\', ']', '{', '|', '}'})
+      escaped[c] = true;
     escaped[0x7F] = true;
   }
 };
@@ -29,4 +30,3 @@ inline bool needs_backslash(const char* name, std::size_t index) {
 
 // The name as written into a dictionary file.
 std::string escaped_name(const char* name);
-

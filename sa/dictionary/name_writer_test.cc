@@ -11,14 +11,10 @@ TEST(NameWriter, EscapesTheSetAndALeadingDigit) {
     const char* name;
     const char* written;
   } cases[] = {
-      {"plain name", "plain name"},
-      {"a.b", "a\\.b"},
-      {"x = (y)", "x \\= \\(y\\)"},
-      {"[a|b]{c}+*\\", "\\[a\\|b\\]\\{c\\}\\+\\*\\\\"},
-      {"del\x7f", "del\\\x7f"},
-      {"2nd notice", "\\2nd notice"},
-      {"notice 2", "notice 2"},
-      {"caf\xe9", "caf\xe9"},
+      {"plain name", "plain name"}, {"a.b", "a\\.b"},
+      {"x = (y)", "x \\= \\(y\\)"}, {"[a|b]{c}+*\\", "\\[a\\|b\\]\\{c\\}\\+\\*\\\\"},
+      {"del\x7f", "del\\\x7f"},     {"2nd notice", "\\2nd notice"},
+      {"notice 2", "notice 2"},     {"caf\xe9", "caf\xe9"},
   };
   for (const auto& c : cases) EXPECT_EQ(escaped_name(c.name), c.written) << c.name;
 }

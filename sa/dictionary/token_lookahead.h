@@ -46,8 +46,8 @@ class token_lookahead {
 
  private:
   static constexpr std::size_t kWindow = 16;
-  static constexpr std::size_t kBatch = 2048;        // with a scanner thread
-  static constexpr std::size_t kSmallBatch = 64;     // without one
+  static constexpr std::size_t kBatch = 2048;     // with a scanner thread
+  static constexpr std::size_t kSmallBatch = 64;  // without one
   static constexpr std::size_t kBatches = 4;
 
   struct batch {

@@ -7,10 +7,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sa/platform/file_exists.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
 #include "sa/text/ascii_case.h"
-#include "sa/platform/file_exists.h"
 
 namespace {
 

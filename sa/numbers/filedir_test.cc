@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "sa/numbers/sautil.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 #include "testing/test_files.h"
 
 namespace fs = std::filesystem;
@@ -86,7 +86,8 @@ TEST_F(DiagramFiles, InvalidNumbersGiveNoResultSilently) {
 TEST_F(DiagramFiles, ManyFilesGrowTheIndex) {
   names_t expected;
   for (int i = 0; i < 45; ++i) {
-    std::string name = "0" + std::string(1, static_cast<char>(level_char(static_cast<std::int16_t>(i)))) + ".DFD";
+    std::string name =
+        "0" + std::string(1, static_cast<char>(level_char(static_cast<std::int16_t>(i)))) + ".DFD";
     touch({name.c_str()});
     expected.push_back(name);
   }
@@ -121,6 +122,7 @@ TEST_F(DiagramFiles, OutOfMemoryKeepsTheNamesSoFar) {
 }
 
 TEST(DosWildcards, FollowTheEightThreeRules) {
+  // clang-format off
   const struct {
     const char* pattern;
     const char* name;
@@ -134,6 +136,7 @@ TEST(DosWildcards, FollowTheEightThreeRules) {
       {"-.DFD", "-.DFD", true},      {"0*.DFD", "0.DFD.BAK", false},
       {"0?.DFD", "0.DFD", true},     {"0?.DFD", "012.DFD", false},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(dos_name_matches(c.pattern, c.name), c.match) << c.pattern << " " << c.name;
   }

@@ -1,12 +1,13 @@
 #include "sa/numbers/sautil.h"
-#include "sa/text/ascii_case.h"
-#include "sa/text/decimal16.h"
-#include "sa/platform/file_exists.h"
 
 #include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
+
+#include "sa/platform/file_exists.h"
+#include "sa/text/ascii_case.h"
+#include "sa/text/decimal16.h"
 
 namespace {
 
@@ -16,8 +17,8 @@ constexpr int kMaxLevels = 8;
 constexpr char kContextMark = '-';
 
 // The module's result storage.
-char base_name_store[14];   // 8 level characters, '*' and ".DFD"
-char number_store[25];      // eight levels of "-1." or "50.", and a NUL
+char base_name_store[14];  // 8 level characters, '*' and ".DFD"
+char number_store[25];     // eight levels of "-1." or "50.", and a NUL
 char minispec_store[13];
 // A host may give a number with leading zeros ("000.1"), so these hold more
 // than the 23 characters of the longest number this module writes.
@@ -136,8 +137,8 @@ const char* minispec_file_name(const char* number, std::int16_t process) {
 }
 
 void sautil_reset() {
-  for (char* store : {base_name_store, number_store, minispec_store, current_number, parent_store,
-                      child_store}) {
+  for (char* store :
+       {base_name_store, number_store, minispec_store, current_number, parent_store, child_store}) {
     store[0] = '\0';
   }
 }

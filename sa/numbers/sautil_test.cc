@@ -25,6 +25,7 @@ TEST(DiagramNumbers, LevelAlphabet) {
 }
 
 TEST(DiagramNumbers, CheckNumber) {
+  // clang-format off
   const struct {
     const char* number;
     int code;
@@ -34,10 +35,12 @@ TEST(DiagramNumbers, CheckNumber) {
       {"1a", 2},  {".1", 5},    {"", 4},     {"00.012", 0},
       {"0.1.2.3.4.5.6.7", 0},   {"0.1.2.3.4.5.6.7.8", 1}, {"0.1.2.3.4.5.6.7.51", 3},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(check_dfd_number(c.number), c.code) << c.number;
 }
 
 TEST(DiagramNumbers, CheckFileName) {
+  // clang-format off
   const struct {
     const char* name;
     int code;
@@ -46,10 +49,12 @@ TEST(DiagramNumbers, CheckFileName) {
       {"012345678.DFD", 1}, {"0.DF", 6}, {"0.DFDX", 6}, {"0", 6},       {".DFD", 0},
       {"0~.DFD", 0}, {"0 .DFD", 2},
   };
+  // clang-format on
   for (const auto& c : cases) EXPECT_EQ(check_dfd_file_name(c.name), c.code) << c.name;
 }
 
 TEST(DiagramNumbers, ConvertsBothWays) {
+  // clang-format off
   const struct {
     const char* number;
     const char* base;
@@ -59,6 +64,7 @@ TEST(DiagramNumbers, ConvertsBothWays) {
       {"-1", "-", "-1"},         {"0.50", "0~", "0.50"},      {"00.012", "0C", "0.12"},
       {"0.1.2.3.4.5.6.7", "01234567", "0.1.2.3.4.5.6.7"},
   };
+  // clang-format on
   for (const auto& c : cases) {
     EXPECT_EQ(text(dfd_base_name(c.number)), c.base) << c.number;
     std::string file = text(dfd_file_name(c.number));

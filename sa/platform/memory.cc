@@ -62,8 +62,8 @@ void* sa_alloc(std::size_t size) {
 
 void* sa_alloc_unhooked(std::size_t size) {
   if (size > SIZE_MAX - sizeof(block_header) - sizeof(kTailGuard)) return nullptr;
-  auto* h = static_cast<block_header*>(
-      std::calloc(1, sizeof(block_header) + size + sizeof(kTailGuard)));
+  auto* h =
+      static_cast<block_header*>(std::calloc(1, sizeof(block_header) + size + sizeof(kTailGuard)));
   if (h == nullptr) return nullptr;
   h->size = size;
   h->guard = kHeadGuard;
@@ -78,8 +78,10 @@ void* sa_alloc_unhooked(std::size_t size) {
 void sa_free(void* block) {
   if (block == nullptr) return;
   block_header* h = static_cast<block_header*>(block) - 1;
-  if (h->prev) h->prev->next = h->next;
-  else first_block = h->next;
+  if (h->prev)
+    h->prev->next = h->next;
+  else
+    first_block = h->next;
   if (h->next) h->next->prev = h->prev;
   --live_blocks;
   std::free(h);

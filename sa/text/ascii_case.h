@@ -17,7 +17,8 @@ constexpr unsigned char to_upper_ascii(unsigned char c) {
 constexpr bool equals_folded(std::string_view text, std::string_view lower) {
   if (text.size() != lower.size()) return false;
   for (std::size_t i = 0; i < text.size(); ++i) {
-    if (to_lower_ascii(static_cast<unsigned char>(text[i])) != static_cast<unsigned char>(lower[i])) {
+    if (to_lower_ascii(static_cast<unsigned char>(text[i])) !=
+        static_cast<unsigned char>(lower[i])) {
       return false;
     }
   }

@@ -23,7 +23,11 @@ TEST(TextReader, ReadsTextModeLineEndsAndEndOfText) {
       {"crlf is one line end", "a\r\nb\r\n", "a\nb\n"},
       {"lone cr stays", "a\rb\r", "a\rb\r"},
       {"cr cr lf", "a\r\r\n", "a\r\n"},
-      {"ctrl-z ends the text", std::string("a\nb\x1a" "c\n", 6), "a\nb"},
+      {"ctrl-z ends the text",
+       std::string("a\nb\x1a"
+                   "c\n",
+                   6),
+       "a\nb"},
       {"nul bytes pass", std::string("a\0b", 3), std::string("a\0b", 3)},
       {"high bytes pass", "\xe9\xff", "\xe9\xff"},
       {"empty", "", ""},
@@ -37,7 +41,9 @@ TEST(TextReader, ReadsTextModeLineEndsAndEndOfText) {
 
 TEST(TextReader, JoinsCrLfAcrossBufferBoundaries) {
   std::string text(65535, 'x');
-  text += "\r\nend\x1a" "after";
+  text +=
+      "\r\nend\x1a"
+      "after";
   FILE* f = std::tmpfile();
   ASSERT_NE(f, nullptr);
   std::fwrite(text.data(), 1, text.size(), f);

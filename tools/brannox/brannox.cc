@@ -3,9 +3,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
+#include "sa/platform/file_exists.h"
 #include "sa/platform/heap_check.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
@@ -13,7 +13,6 @@
 #include "sa/text/text_reader.h"
 #include "tools/brannox/brannox_options.h"
 #include "tools/brannox/pretty_sections.h"
-#include "sa/platform/file_exists.h"
 
 namespace {
 

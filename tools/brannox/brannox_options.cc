@@ -32,12 +32,16 @@ brannox_options parse_brannox_switches(int argc, const char* const* argv,
         o.ignore_case = true;
         break;
       case 'I':
-        if (const char* name = value()) o.input = name;
-        else std::fputs("Illegal: -i option requires a filename!\n", diag_err());
+        if (const char* name = value())
+          o.input = name;
+        else
+          std::fputs("Illegal: -i option requires a filename!\n", diag_err());
         break;
       case 'O':
-        if (const char* name = value()) o.output = name;
-        else std::fputs("Illegal: -o option requires a filename!\n", diag_err());
+        if (const char* name = value())
+          o.output = name;
+        else
+          std::fputs("Illegal: -o option requires a filename!\n", diag_err());
         break;
       case 'L':
       case 'l':

@@ -11,8 +11,8 @@
 
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 #include "testing/test_files.h"
 
 namespace fs = std::filesystem;
@@ -89,7 +89,9 @@ TEST_F(Brannox, CountLineOnErrorsOrVerbose) {
   write_file("data.dct", "a = .\n");
   EXPECT_EQ(run({}), 0);
   EXPECT_EQ(err_, "syntax error about line 0: Expected Definition; Got .\n");
-  EXPECT_EQ(read_file("pretty.dct").rfind("* Data dictionary had 1 entries and 1 errors *\n\n***LVALUES", 0), 0u);
+  EXPECT_EQ(read_file("pretty.dct")
+                .rfind("* Data dictionary had 1 entries and 1 errors *\n\n***LVALUES", 0),
+            0u);
 
   dict_store_reset();
   dict_reader_reset();
@@ -97,7 +99,9 @@ TEST_F(Brannox, CountLineOnErrorsOrVerbose) {
   EXPECT_EQ(run({"-v", "-I", "in.dct", "-Oout.dct"}), 0);
   EXPECT_EQ(err_,
             "\n\n* Opened Data Dictionary in.dct *\n\n* Opened output dictionary out.dct *\n");
-  EXPECT_EQ(read_file("out.dct").rfind("* Data dictionary had 1 entries and 0 errors *\n\n***LVALUES", 0), 0u);
+  EXPECT_EQ(
+      read_file("out.dct").rfind("* Data dictionary had 1 entries and 0 errors *\n\n***LVALUES", 0),
+      0u);
 }
 
 TEST_F(Brannox, AsksBeforeOverwriting) {

@@ -87,4 +87,3 @@ entry_order sort_entries() {
   sa_free(items);
   return entry_order(order, order ? count : 0);
 }
-

@@ -8,9 +8,12 @@ int display_width(std::string_view text) {
   int w = 0;
   for (char c : text) {
     if (c == '\n' || c == '\f' || c == '\r') return -1;
-    if (c == '\b') --w;
-    else if (c == '\t') w = (w + 8) / 8 * 8;
-    else ++w;
+    if (c == '\b')
+      --w;
+    else if (c == '\t')
+      w = (w + 8) / 8 * 8;
+    else
+      ++w;
   }
   return w;
 }

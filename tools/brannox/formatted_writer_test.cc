@@ -22,7 +22,11 @@ std::string written(const std::function<void(formatted_writer&)>& steps) {
 }
 
 TEST(FormattedWriter, TabStopsCountFromTheMargin) {
-  EXPECT_EQ(written([](formatted_writer& w) { w.put_text("a ="); w.tab(); w.put_char('x'); }),
+  EXPECT_EQ(written([](formatted_writer& w) {
+              w.put_text("a =");
+              w.tab();
+              w.put_char('x');
+            }),
             "a =     x");
   EXPECT_EQ(written([](formatted_writer& w) {
               w.put_text("customer address =");
@@ -44,12 +48,21 @@ TEST(FormattedWriter, WrapsTextBeforeTheRightLimitAndCharactersAfterIt) {
   // After 78 characters the column is 79: a text fits while column + width
   // stays within the right limit of 81.
   std::string line(78, 'x');
-  EXPECT_EQ(written([&](formatted_writer& w) { w.put_text(line); w.put_text("ab"); }),
+  EXPECT_EQ(written([&](formatted_writer& w) {
+              w.put_text(line);
+              w.put_text("ab");
+            }),
             line + "ab");
-  EXPECT_EQ(written([&](formatted_writer& w) { w.put_text(line); w.put_text("abc"); }),
+  EXPECT_EQ(written([&](formatted_writer& w) {
+              w.put_text(line);
+              w.put_text("abc");
+            }),
             line + "\nabc");
   // A character written at the limit wraps after itself.
-  EXPECT_EQ(written([&](formatted_writer& w) { w.put_text(line + "ab"); w.put_char('c'); }),
+  EXPECT_EQ(written([&](formatted_writer& w) {
+              w.put_text(line + "ab");
+              w.put_char('c');
+            }),
             line + "abc\n");
   // Text as wide as the writer is never moved; it wraps by character.
   EXPECT_EQ(written([](formatted_writer& w) {

@@ -11,8 +11,8 @@
 
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 #include "tools/brannox/entry_order.h"
 #include "tools/brannox/pretty_sections.h"
 

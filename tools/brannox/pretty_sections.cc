@@ -66,7 +66,8 @@ void write_definition(formatted_writer& w, const def_node* node) {
       w.put_text(" )");
       break;
     case DEF_NAME:
-      if (node->child_count == 1 && node->children[0].entry) w.put_name(node->children[0].entry->name);
+      if (node->child_count == 1 && node->children[0].entry)
+        w.put_name(node->children[0].entry->name);
       break;
     default:
       break;
@@ -79,11 +80,12 @@ void write_definition(formatted_writer& w, const def_node* node) {
 void prefetch_names(const def_node* node) {
   if (node == nullptr) return;
   for (int i = 0; i < node->child_count; ++i) {
-    if (node->kind == DEF_NAME) __builtin_prefetch(node->children[i].entry);
-    else prefetch_names(node->children[i].node);
+    if (node->kind == DEF_NAME)
+      __builtin_prefetch(node->children[i].entry);
+    else
+      prefetch_names(node->children[i].node);
   }
 }
-
 
 // Each of these writes one entry if it belongs to its section. Every entry
 // starts and ends at the left margin, so entries can be laid out apart.

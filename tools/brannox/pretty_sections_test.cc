@@ -14,8 +14,8 @@
 #include "sa/dictionary/dict_dump.h"
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
-#include "testing/dictionary_support.h"
 #include "testing/captured_streams.h"
+#include "testing/dictionary_support.h"
 #include "tools/brannox/brannox_options.h"
 
 namespace {
@@ -28,8 +28,7 @@ std::string pretty(const std::string& dictionary, std::vector<const char*> switc
   FILE* f = open_memstream(&buf, &size);
   formatted_writer w(f);
   captured_streams quiet;
-  brannox_options o =
-      parse_brannox_switches(static_cast<int>(switches.size()), switches.data(), w);
+  brannox_options o = parse_brannox_switches(static_cast<int>(switches.size()), switches.data(), w);
   dict_store_reset();
   dict_reader_reset();
   set_name_compare(o.ignore_case);
@@ -57,40 +56,66 @@ TEST(PrettySections, LaysOutEachSection) {
     std::vector<const char*> switches;
     std::string out;
   } cases[] = {
-      {"one addition", "a = b + c.", {},
+      {"one addition",
+       "a = b + c.",
+       {},
        sections("a =     b + c.\n", "", "", "* b = UNDEFINED.\n* c = UNDEFINED.\n", "")},
-      {"tab stop after a long name", "customer address = street + city.", {},
+      {"tab stop after a long name",
+       "customer address = street + city.",
+       {},
        sections("customer address =      street + city.\n", "", "",
                 "* city = UNDEFINED.\n* street = UNDEFINED.\n", "")},
-      {"iteration bounds", "order = order id + 1{ item + qty }10.\nitem = PRIMITIVE.\n"
-                           "qty = PRIMITIVE.\norder id = PRIMITIVE.", {},
+      {"iteration bounds",
+       "order = order id + 1{ item + qty }10.\nitem = PRIMITIVE.\n"
+       "qty = PRIMITIVE.\norder id = PRIMITIVE.",
+       {},
        sections("order = order id + 1{ item + qty }10.\n", "",
                 "item = PRIMITIVE.\norder id = PRIMITIVE.\nqty = PRIMITIVE.\n", "", "")},
-      {"choice and option", "a = [ b | ( c + d ) + e ].", {},
+      {"choice and option",
+       "a = [ b | ( c + d ) + e ].",
+       {},
        sections("a =     [ b | ( c + d ) + e ].\n", "", "",
                 "* b = UNDEFINED.\n* c = UNDEFINED.\n* d = UNDEFINED.\n* e = UNDEFINED.\n", "")},
-      {"upper case sorts first", "alpha = PRIMITIVE.\nZeta = PRIMITIVE.", {},
+      {"upper case sorts first",
+       "alpha = PRIMITIVE.\nZeta = PRIMITIVE.",
+       {},
        sections("", "", "Zeta = PRIMITIVE.\nalpha = PRIMITIVE.\n", "", "")},
-      {"-i sorts ignoring case", "alpha = PRIMITIVE.\nZeta = PRIMITIVE.", {"-i"},
+      {"-i sorts ignoring case",
+       "alpha = PRIMITIVE.\nZeta = PRIMITIVE.",
+       {"-i"},
        sections("", "", "alpha = PRIMITIVE.\nZeta = PRIMITIVE.\n", "", "")},
-      {"-i merges names", "Name = x + y.\nz = NAME.", {"-i"},
+      {"-i merges names",
+       "Name = x + y.\nz = NAME.",
+       {"-i"},
        sections("Name =  * Alias for z\n        x + y.\n", "", "",
                 "* x = UNDEFINED.\n* y = UNDEFINED.\n", "z = Name.\n")},
-      {"TBD with its alias comment at column 40", "a = b.\nb = TBD.", {},
+      {"TBD with its alias comment at column 40",
+       "a = b.\nb = TBD.",
+       {},
        sections("", "b = TBD." + std::string(31, ' ') + "* Alias for a\n", "", "", "a = b.\n")},
-      {"definition with its alias comment", "a = b.\nb = x + y.", {},
+      {"definition with its alias comment",
+       "a = b.\nb = x + y.",
+       {},
        sections("b =     * Alias for a\n        x + y.\n", "", "",
                 "* x = UNDEFINED.\n* y = UNDEFINED.\n", "a = b.\n")},
       {"lhs list of three", "a = b = c.", {}, sections("", "", "", "", "a = b = c.\n")},
-      {"escaped names, plain in the alias comment", "a\\.b = x.\nx = TBD.", {},
+      {"escaped names, plain in the alias comment",
+       "a\\.b = x.\nx = TBD.",
+       {},
        sections("", "x = TBD." + std::string(31, ' ') + "* Alias for a.b\n", "", "",
                 "a\\.b = x.\n")},
-      {"star and backslash escaped in the alias comment", "a\\*\\\\ = x.\nx = TBD.", {},
+      {"star and backslash escaped in the alias comment",
+       "a\\*\\\\ = x.\nx = TBD.",
+       {},
        sections("", "x = TBD." + std::string(31, ' ') + "* Alias for a\\*\\\\\n", "", "",
                 "a\\*\\\\ = x.\n")},
-      {"leading digit escaped", "\\2nd notice = PRIMITIVE.", {},
+      {"leading digit escaped",
+       "\\2nd notice = PRIMITIVE.",
+       {},
        sections("", "", "\\2nd notice = PRIMITIVE.\n", "", "")},
-      {"left margin 8", "p = PRIMITIVE.", {"-L", "8"},
+      {"left margin 8",
+       "p = PRIMITIVE.",
+       {"-L", "8"},
        "\n       ***LVALUES***\n       \n       \n       ***TBDS***\n       \n       \n"
        "       ***PRIMITIVES***\n       \n       p = PRIMITIVE.\n       \n"
        "       ***UNDEFINED ITEMS***\n       \n       \n       ***ALIASES***\n       \n       "},
@@ -118,8 +143,9 @@ std::string random_dictionary(unsigned seed) {
   std::mt19937 rng(seed);
   auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
   auto name = [&](int i) {
-    static const char* words[] = {"order", "customer", "item", "qty", "a.b", "x*y", "2nd",
-                                  "very long descriptive data element name with many words"};
+    static const char* words[] = {
+        "order", "customer", "item", "qty",
+        "a.b",   "x*y",      "2nd",  "very long descriptive data element name with many words"};
     return std::string(words[i % 8]) + " " + std::to_string(i);
   };
   std::function<std::string(int)> def = [&](int depth) -> std::string {
@@ -128,18 +154,25 @@ std::string random_dictionary(unsigned seed) {
       std::string n = name(pick(200));
       std::string escaped;
       for (std::size_t i = 0; i < n.size(); ++i) {
-        if (std::string("()*+.=[\\]{|}").find(n[i]) != std::string::npos || (i == 0 && isdigit(n[i])))
+        if (std::string("()*+.=[\\]{|}").find(n[i]) != std::string::npos ||
+            (i == 0 && isdigit(n[i])))
           escaped += '\\';
         escaped += n[i];
       }
       return escaped;
     };
     switch (k) {
-      case 1: return "[ " + def(depth + 1) + " | " + def(depth + 1) + " ]";
-      case 2: return std::to_string(pick(3)) + "{ " + ref() + " + " + def(depth + 1) + " }" + std::to_string(pick(9));
-      case 3: return "( " + ref() + " + " + def(depth + 1) + " ) + " + ref();
-      case 4: return ref() + " + [ " + def(depth + 1) + " | " + ref() + " ]";
-      default: return ref();
+      case 1:
+        return "[ " + def(depth + 1) + " | " + def(depth + 1) + " ]";
+      case 2:
+        return std::to_string(pick(3)) + "{ " + ref() + " + " + def(depth + 1) + " }" +
+               std::to_string(pick(9));
+      case 3:
+        return "( " + ref() + " + " + def(depth + 1) + " ) + " + ref();
+      case 4:
+        return ref() + " + [ " + def(depth + 1) + " | " + ref() + " ]";
+      default:
+        return ref();
     }
   };
   std::string text;
@@ -147,16 +180,22 @@ std::string random_dictionary(unsigned seed) {
     std::string lhs = name(i);
     std::string escaped;
     for (std::size_t j = 0; j < lhs.size(); ++j) {
-      if (std::string("()*+.=[\\]{|}").find(lhs[j]) != std::string::npos || (j == 0 && isdigit(lhs[j])))
+      if (std::string("()*+.=[\\]{|}").find(lhs[j]) != std::string::npos ||
+          (j == 0 && isdigit(lhs[j])))
         escaped += '\\';
       escaped += lhs[j];
     }
     int kind = pick(12);
-    if (kind == 0) text += escaped + " = TBD.\n";
-    else if (kind == 10) text += escaped + " = alias " + std::to_string(pick(20)) + ".\n";
-    else if (kind == 11) text += escaped + " = other " + std::to_string(i) + " = " + def(0) + ".\n";
-    else if (kind == 1) text += escaped + " = PRIMITIVE.\n";
-    else text += escaped + " = " + def(0) + " + x" + std::to_string(i) + ".\n";
+    if (kind == 0)
+      text += escaped + " = TBD.\n";
+    else if (kind == 10)
+      text += escaped + " = alias " + std::to_string(pick(20)) + ".\n";
+    else if (kind == 11)
+      text += escaped + " = other " + std::to_string(i) + " = " + def(0) + ".\n";
+    else if (kind == 1)
+      text += escaped + " = PRIMITIVE.\n";
+    else
+      text += escaped + " = " + def(0) + " + x" + std::to_string(i) + ".\n";
   }
   return text;
 }
@@ -214,9 +253,15 @@ TEST(PrettySections, SharingTheWorkChangesNothing) {
   for (int i = 0; i < 40000; ++i) {
     std::string n = "entry " + std::to_string(i * 7919 % 40000);
     switch (i % 4) {
-      case 0: text += n + " = TBD.\n"; break;
-      case 1: text += n + " = PRIMITIVE.\n"; break;
-      default: text += n + " = [ part " + std::to_string(i) + " | other + { more } ].\n"; break;
+      case 0:
+        text += n + " = TBD.\n";
+        break;
+      case 1:
+        text += n + " = PRIMITIVE.\n";
+        break;
+      default:
+        text += n + " = [ part " + std::to_string(i) + " | other + { more } ].\n";
+        break;
     }
   }
   read_dictionary_text(text);

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <thread>
 
 #include "sa/dictionary/dict_store.h"
@@ -45,10 +45,12 @@ void format_block(const formatted_writer& start, dict_entry* const* entries, std
 }
 
 // Writes a block laid out in memory, or lays it out here when that failed.
-void emit(formatted_writer& w, laid_out_block& block, dict_entry* const* entries,
-          std::size_t begin, std::size_t end, entry_formatter format) {
-  if (block.done) w.put_laid_out(block.text, block.size);
-  else format_range(w, entries, begin, end, format);
+void emit(formatted_writer& w, laid_out_block& block, dict_entry* const* entries, std::size_t begin,
+          std::size_t end, entry_formatter format) {
+  if (block.done)
+    w.put_laid_out(block.text, block.size);
+  else
+    format_range(w, entries, begin, end, format);
   std::free(block.text);
 }
 
@@ -72,8 +74,8 @@ void write_section(formatted_writer& w, const entry_order& order, entry_formatte
     laid_out_block first, second;
     std::thread helper;
     try {
-      helper = std::thread(format_block, std::cref(w), entries, middle, end, format,
-                           std::ref(second));
+      helper =
+          std::thread(format_block, std::cref(w), entries, middle, end, format, std::ref(second));
     } catch (const std::exception&) {
       // No thread (or no memory for one): the second block is laid out
       // here instead.

@@ -111,13 +111,19 @@ void echo_replies(const fennik_run& run) {
     std::uint8_t b = serial_get();
     switch (b) {
       case 0x00:
-      case 0x08: show('#'); break;
-      case 0x0D: show("\r\n", 2); break;
+      case 0x08:
+        show('#');
+        break;
+      case 0x0D:
+        show("\r\n", 2);
+        break;
       case kXoff:
         show('z');
         if (run.settings.software_handshake) next_nonzero_byte();  // the XON, unseen
         break;
-      default: show(static_cast<char>(b)); break;
+      default:
+        show(static_cast<char>(b));
+        break;
     }
   }
 }
@@ -127,11 +133,15 @@ void send_file_byte(fennik_run& run, std::uint8_t byte) {
   echo_replies(run);
   if (console_key_waiting()) handle_key(run);
   if (serial_rx_count() > 2048) {
-    if (s.hardware_handshake) serial_set_modem_control(0x01);
-    else serial_put(kXoff);
+    if (s.hardware_handshake)
+      serial_set_modem_control(0x01);
+    else
+      serial_put(kXoff);
     while (serial_rx_count() > 0) show(static_cast<char>(serial_get()));
-    if (s.hardware_handshake) serial_set_modem_control(0x03);
-    else serial_put(kXon);
+    if (s.hardware_handshake)
+      serial_set_modem_control(0x03);
+    else
+      serial_put(kXon);
   }
   if (s.lf_to_cr && byte == '\n') byte = '\r';
   serial_put(byte);
@@ -237,11 +247,14 @@ int run_fennik(int argc, const char* const* argv) {
   bool unreadable = false;
   for (int i = s.first_file; i < argc; ++i) {
     switch (send_file(run, argv[i])) {
-      case file_sent::whole: break;
+      case file_sent::whole:
+        break;
       case file_sent::cannot_open:
         std::fprintf(diag_err(), "Can't open %s.  Skipping\n", argv[i]);
         break;
-      case file_sent::read_failed: unreadable = true; break;
+      case file_sent::read_failed:
+        unreadable = true;
+        break;
     }
   }
   if (s.end_of_job) serial_put(kEndOfJob);

@@ -1,27 +1,48 @@
 #include "tools/fennik/fennik_options.h"
 
-#include "sa/text/ascii_case.h"
-#include "sa/text/decimal16.h"
-
 #include <cstdio>
 
 #include "sa/platform/streams.h"
+#include "sa/text/ascii_case.h"
+#include "sa/text/decimal16.h"
 
 namespace {
 
 // A decimal number: blanks skipped, an optional sign, digits up to the first
 // other character; the low 16 bits of the 32-bit result, which 16-bit
 // arithmetic gives as well.
-std::uint16_t rate_value(const char* text) { return static_cast<std::uint16_t>(switch_number(text)); }
+std::uint16_t rate_value(const char* text) {
+  return static_cast<std::uint16_t>(switch_number(text));
+}
 
 bool select_rate(std::uint16_t value, std::uint16_t& rate) {
   switch (value) {
-    case 1: case 192: case 19200: rate = 19200; return true;
-    case 2: case 24: case 2400: rate = 2400; return true;
-    case 3: case 300: rate = 300; return true;
-    case 4: case 48: case 4800: rate = 4800; return true;
-    case 9: case 96: case 9600: rate = 9600; return true;
-    default: return false;
+    case 1:
+    case 192:
+    case 19200:
+      rate = 19200;
+      return true;
+    case 2:
+    case 24:
+    case 2400:
+      rate = 2400;
+      return true;
+    case 3:
+    case 300:
+      rate = 300;
+      return true;
+    case 4:
+    case 48:
+    case 4800:
+      rate = 4800;
+      return true;
+    case 9:
+    case 96:
+    case 9600:
+      rate = 9600;
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -95,11 +116,20 @@ fennik_options parse_fennik_switches(int argc, const char* const* argv) {
         }
         break;
       }
-      case 'd': o.end_of_job = false; break;
-      case 'w': o.wait = true; break;
-      case 'n': o.lf_to_cr = true; break;
-      case 'i': break;
-      case 'v': print_fennik_version(); break;
+      case 'd':
+        o.end_of_job = false;
+        break;
+      case 'w':
+        o.wait = true;
+        break;
+      case 'n':
+        o.lf_to_cr = true;
+        break;
+      case 'i':
+        break;
+      case 'v':
+        print_fennik_version();
+        break;
       case '?':
         print_fennik_usage();
         o.exit_status = 1;

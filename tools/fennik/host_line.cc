@@ -15,6 +15,7 @@ std::mutex failure_mutex;
 
 speed_t speed_for(unsigned divisor) {
   unsigned rate = divisor ? 115200 / divisor : 9600;
+  // clang-format off
   struct {
     unsigned rate;
     speed_t speed;
@@ -136,3 +137,5 @@ int host_line::receive(int timeout_ms) {
   }
   return -1;
 }
+
+// clang-format on

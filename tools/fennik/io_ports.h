@@ -16,10 +16,11 @@ struct com_port_resources {
   constexpr int vector() const { return 8 + irq; }
   constexpr std::uint8_t mask_bit() const { return static_cast<std::uint8_t>(1u << irq); }
 };
-inline constexpr com_port_resources kComPorts[4] = {
-    {0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
+inline constexpr com_port_resources kComPorts[4] = {{0x3F8, 4}, {0x2F8, 3}, {0x3E8, 4}, {0x2E8, 3}};
 // The port of an index; any index beyond COM3 is COM4.
-constexpr com_port_resources com_port(int index) { return kComPorts[index >= 0 && index <= 2 ? index : 3]; }
+constexpr com_port_resources com_port(int index) {
+  return kComPorts[index >= 0 && index <= 2 ? index : 3];
+}
 
 class io_ports {
  public:

@@ -70,12 +70,16 @@ std::uint8_t pc_serial_model::in(std::uint16_t address) {
         break;
       }
       return 0x01;
-    case 3: return lcr_;
-    case 4: return mcr_;
+    case 3:
+      return lcr_;
+    case 4:
+      return mcr_;
     case 5:
       return static_cast<std::uint8_t>((data_ready_ ? 0x01 : 0) | (thr_full_ ? 0 : 0x60));
-    case 6: return 0;
-    default: return 0;
+    case 6:
+      return 0;
+    default:
+      return 0;
   }
   update_interrupt();
   return value;

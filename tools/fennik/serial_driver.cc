@@ -31,7 +31,9 @@ struct driver_state {
 
 driver_state port_driver;
 
-std::uint16_t next(std::uint16_t position) { return static_cast<std::uint16_t>((position + 1) % kRing); }
+std::uint16_t next(std::uint16_t position) {
+  return static_cast<std::uint16_t>((position + 1) % kRing);
+}
 std::uint8_t in(int r) { return port_driver.ports->in(port_driver.reg[r]); }
 void out(int r, std::uint8_t v) { port_driver.ports->out(port_driver.reg[r], v); }
 
@@ -41,7 +43,8 @@ int count(const ring& r) {
 }
 
 void restore_vector_and_mask() {
-  port_driver.ports->out(kPicMask, static_cast<std::uint8_t>(port_driver.ports->in(kPicMask) | port_driver.port.mask_bit()));
+  port_driver.ports->out(kPicMask, static_cast<std::uint8_t>(port_driver.ports->in(kPicMask) |
+                                                             port_driver.port.mask_bit()));
   port_driver.ports->set_vector(port_driver.port.vector(), port_driver.saved_vector);
 }
 
@@ -61,12 +64,15 @@ void serial_reset_buffers() {
 
 int serial_open(int index) {
   port_driver.port = com_port(index);
-  for (int r = 0; r < 10; ++r) port_driver.reg[r] = static_cast<std::uint16_t>(port_driver.port.base + kOffsets[r]);
+  for (int r = 0; r < 10; ++r)
+    port_driver.reg[r] = static_cast<std::uint16_t>(port_driver.port.base + kOffsets[r]);
   serial_reset_buffers();
   port_driver.saved_vector = port_driver.ports->get_vector(port_driver.port.vector());
   port_driver.ports->set_vector(port_driver.port.vector(), serial_interrupt);
-  port_driver.ports->out(kPicMask, static_cast<std::uint8_t>(port_driver.ports->in(kPicMask) & static_cast<std::uint8_t>(~port_driver.port.mask_bit())));
-  out(LCR, static_cast<std::uint8_t>(in(LCR) & 0x7F));
+  port_driver.ports->out(
+      kPicMask, static_cast<std::uint8_t>(port_driver.ports->in(kPicMask) &
+                                          static_cast<std::uint8_t>(~port_driver.port.mask_bit())));
+  out(LCR, static_cast<std::uint8_t>(in(LCR)&0x7F));
   out(IER, 0);
   if (in(IER) != 0) {  // no UART answers at this address
     restore_vector_and_mask();
@@ -77,7 +83,7 @@ int serial_open(int index) {
     in(RBR);
     in(LSR);
     in(MSR);
-  } while ((in(IIR) & 0x01) == 0);
+  } while ((in(IIR)&0x01) == 0);
   out(MCR, static_cast<std::uint8_t>(in(MCR) | 0x08));
   serial_reset_buffers();
   return 0;
@@ -94,7 +100,9 @@ void serial_set_line(std::uint16_t rate, std::uint8_t line_control) {
   port_driver.ports->enable_interrupts();
 }
 
-void serial_set_modem_control(std::uint8_t value) { out(MCR, static_cast<std::uint8_t>(value | 0x08)); }
+void serial_set_modem_control(std::uint8_t value) {
+  out(MCR, static_cast<std::uint8_t>(value | 0x08));
+}
 
 void serial_put(std::uint8_t byte) {
   std::uint16_t position = port_driver.tx.write.load(std::memory_order_relaxed);
@@ -128,15 +136,16 @@ std::uint16_t serial_line_status() {
 }
 
 void serial_close() {
-  port_driver.ports->out(kPicMask, static_cast<std::uint8_t>(port_driver.ports->in(kPicMask) | port_driver.port.mask_bit()));
-  out(LCR, static_cast<std::uint8_t>(in(LCR) & 0x7F));
+  port_driver.ports->out(kPicMask, static_cast<std::uint8_t>(port_driver.ports->in(kPicMask) |
+                                                             port_driver.port.mask_bit()));
+  out(LCR, static_cast<std::uint8_t>(in(LCR)&0x7F));
   out(IER, 0);
-  out(MCR, static_cast<std::uint8_t>(in(MCR) & 0xF7));
+  out(MCR, static_cast<std::uint8_t>(in(MCR)&0xF7));
   port_driver.ports->set_vector(port_driver.port.vector(), port_driver.saved_vector);
 }
 
 void serial_interrupt() {
-  switch (in(IIR) & 0x06) {
+  switch (in(IIR)&0x06) {
     case 0x04: {  // received data
       std::uint8_t byte = in(RBR);
       std::uint16_t position = port_driver.rx.write.load(std::memory_order_relaxed);

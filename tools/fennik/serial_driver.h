@@ -16,11 +16,11 @@ void serial_use_ports(io_ports& ports);
 int serial_open(int index);
 void serial_set_line(std::uint16_t rate, std::uint8_t line_control);
 void serial_set_modem_control(std::uint8_t value);  // OUT2 is added
-void serial_put(std::uint8_t byte);                   // waits while full
-std::uint8_t serial_get();                            // 0 when empty
+void serial_put(std::uint8_t byte);                 // waits while full
+std::uint8_t serial_get();                          // 0 when empty
 int serial_rx_count();
 int serial_tx_count();
-std::uint16_t serial_line_status();                   // MSR high, LSR low
+std::uint16_t serial_line_status();  // MSR high, LSR low
 void serial_close();
 void serial_reset_buffers();
 void serial_interrupt();

@@ -3,7 +3,6 @@
 #include "tools/fennik/serial_driver.h"
 
 #include <gtest/gtest.h>
-
 #include <sys/ioctl.h>
 
 #include <atomic>

@@ -9,7 +9,8 @@ class serial_line {
  public:
   virtual ~serial_line() = default;
   // The UART's divisor, line control and modem control registers changed.
-  virtual void configure(unsigned divisor, std::uint8_t line_control, std::uint8_t modem_control) = 0;
+  virtual void configure(unsigned divisor, std::uint8_t line_control,
+                         std::uint8_t modem_control) = 0;
   // Offers one byte to the line, waiting a few milliseconds at most: 1 when
   // it took the byte, 0 when it is busy (offer it again), -1 when it failed.
   // A line never waits long here, so the UART goes on receiving while the

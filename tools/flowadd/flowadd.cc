@@ -29,8 +29,8 @@ const step_messages kStoreMessages = {"* FYI: Skipping composite store name %s\n
 std::string appended_entry_tail(const char* file_name) {
   const char* format = " = TBD.\t * DFD: %s *\n";
   std::string tail(std::strlen(format) + std::strlen(file_name), '\0');
-  tail.resize(static_cast<std::size_t>(
-      std::snprintf(tail.data(), tail.size() + 1, format, file_name)));
+  tail.resize(
+      static_cast<std::size_t>(std::snprintf(tail.data(), tail.size() + 1, format, file_name)));
   return tail;
 }
 

@@ -42,8 +42,8 @@ void print_lists() {
   for (const dict_entry* e = entry_current(); e; e = entry_advance()) {
     if (e->def.kind == def_kind::none && e->alias == nullptr) std::fprintf(out, "\t%s\n", e->name);
   }
-  std::fputs("\nThe following values appear in the Data Dictionary, but are To Be Defined (TBD)\n\n",
-             out);
+  std::fputs(
+      "\nThe following values appear in the Data Dictionary, but are To Be Defined (TBD)\n\n", out);
   entry_rewind();
   for (const dict_entry* e = entry_current(); e; e = entry_advance()) {
     if (e->def.kind == def_kind::tbd) std::fprintf(out, "\t%s\n", e->name);

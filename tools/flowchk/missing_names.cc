@@ -36,8 +36,10 @@ void record_missing(const char* name) {
   }
   std::size_t size = std::strlen(name) + 1;
   node->name = static_cast<char*>(storage.allocate(size));
-  if (node->name) std::memcpy(node->name, name, size);
-  else report_out_of_memory();
+  if (node->name)
+    std::memcpy(node->name, name, size);
+  else
+    report_out_of_memory();
   node->next = missing;
   missing = node;
 }

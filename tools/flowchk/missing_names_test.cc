@@ -2,9 +2,9 @@
 
 #include <gtest/gtest.h>
 
-#include "testing/captured_streams.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
+#include "testing/captured_streams.h"
 
 namespace {
 

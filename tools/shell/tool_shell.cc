@@ -16,9 +16,9 @@
 #include "sa/platform/memory_figures.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/decimal16.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
-#include "sa/text/decimal16.h"
 
 shell_settings shell;
 
@@ -64,7 +64,8 @@ bool load_dictionary(const char* name) {
     return false;
   }
   FILE* out = diag_out();
-  if (shell.verbosity || debug_level) std::fprintf(out, "\n\n* Opened Data Dictionary %s *\n", name);
+  if (shell.verbosity || debug_level)
+    std::fprintf(out, "\n\n* Opened Data Dictionary %s *\n", name);
   if (debug_level) {
     std::fprintf(out, "* MEMORY: BEFORE: %u bytes available\n", memory_available());
     check_heap(1);

@@ -9,7 +9,7 @@
 struct shell_settings {
   std::int16_t verbosity = 0;
   bool ignore_case = false;
-  int diagram_counter = 0;  // diagrams begun, numbering the "Parsing DFD" lines
+  int diagram_counter = 0;      // diagrams begun, numbering the "Parsing DFD" lines
   int unreadable_diagrams = 0;  // diagrams whose reading failed part way
 };
 // The run's settings; the debug level is the process-wide debug_level.

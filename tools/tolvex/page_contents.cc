@@ -6,27 +6,39 @@
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 #include "tools/tolvex/name_fit.h"
-#include "tools/tolvex/psclip.h"
 #include "tools/tolvex/ps_string.h"
+#include "tools/tolvex/psclip.h"
 
 namespace {
 
 int line_code(std::int16_t double_line) {
   switch (double_line) {
-    case 0: return 1;
-    case 1: return 3;
-    case 2: return 2;
-    default: return double_line - 2;
+    case 0:
+      return 1;
+    case 1:
+      return 3;
+    case 2:
+      return 2;
+    default:
+      return double_line - 2;
   }
 }
 
 int arrow_code(const dfd_object& flow) {
   int code;
   switch (flow.bidirectional) {
-    case 0: code = 1; break;
-    case 1: code = 3; break;
-    case 2: code = 0; break;
-    default: code = flow.route_count; break;
+    case 0:
+      code = 1;
+      break;
+    case 1:
+      code = 3;
+      break;
+    case 2:
+      code = 0;
+      break;
+    default:
+      code = flow.route_count;
+      break;
   }
   if (flow.destination->kind == OBJ_ROUTE) code &= 2;
   if (flow.source->kind == OBJ_ROUTE) code &= 1;
@@ -38,7 +50,8 @@ void draw_captions(FILE* out, const char* caption_number, const char* title) {
   std::fprintf(out, "[(%s)] 5500 -8000 myscale sub placetext\n",
                ps_string_text(caption_number).c_str());
   std::fprintf(out, "\n%% Title:      line center is 5500 -8000 2*myscale sub\n");
-  std::fprintf(out, "[(%s)] 5500 -8000 myscale 2 mul sub placetext\n", ps_string_text(title).c_str());
+  std::fprintf(out, "[(%s)] 5500 -8000 myscale 2 mul sub placetext\n",
+               ps_string_text(title).c_str());
 }
 
 void draw_processes(FILE* out) {
@@ -109,8 +122,10 @@ void draw_flow(FILE* out, const dfd_object& f, const char* procedure) {
   auto middle = [](std::int16_t a, std::int16_t b) {
     return static_cast<std::int16_t>(static_cast<std::int16_t>(a + b + 1) / 2);
   };
-  std::int16_t name_x = static_cast<std::int16_t>(middle(f.destination->x, f.source->x) + f.name_offset_x);
-  std::int16_t name_y = static_cast<std::int16_t>(middle(f.destination->y, f.source->y) + f.name_offset_y);
+  std::int16_t name_x =
+      static_cast<std::int16_t>(middle(f.destination->x, f.source->x) + f.name_offset_x);
+  std::int16_t name_y =
+      static_cast<std::int16_t>(middle(f.destination->y, f.source->y) + f.name_offset_y);
   std::fprintf(out, "%d %d ", name_x, name_y);
   std::fprintf(out, "[(%s)] %d %s\n", name_lines(f.name, 2500), arrow_code(f), procedure);
   flush_output(out);
@@ -118,8 +133,10 @@ void draw_flow(FILE* out, const dfd_object& f, const char* procedure) {
 
 void draw_flows(FILE* out, const dfd_object* list, bool control, const char* procedure) {
   if (list == nullptr) return;
-  if (control) std::fprintf(out, "\n%% Control Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n");
-  else std::fprintf(out, "\n%% Data Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n");
+  if (control)
+    std::fprintf(out, "\n%% Control Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n");
+  else
+    std::fprintf(out, "\n%% Data Flows: [[X1 Y1] ... [Xm Ym]] Xn Yn Name Arrows? \n");
   for (const dfd_object* f = list; f; f = f->next) draw_flow(out, *f, procedure);
   flush_output(out);
 }

@@ -4,16 +4,15 @@
 #include <unistd.h>
 
 #include <climits>
-
 #include <cstdlib>
-#include <initializer_list>
 #include <ctime>
+#include <initializer_list>
 
+#include "sa/platform/file_exists.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
-#include "sa/platform/file_exists.h"
 
 namespace {
 
@@ -68,8 +67,8 @@ std::string creation_date() {
                                        "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
   char text[32];
   std::snprintf(text, sizeof text, "%s %s %02d %02d:%02d:%02d %04d", days[local.tm_wday % 7],
-                months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min,
-                local.tm_sec, (local.tm_year + 1900) % 10000);
+                months[local.tm_mon % 12], local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec,
+                (local.tm_year + 1900) % 10000);
   return text;
 }
 

@@ -57,8 +57,10 @@ tolvex_options parse_tolvex_switches(int argc, const char* const* argv) {
         break;
       case 'i':
       case 'I':
-        if (const char* n = name()) o.prologue = n;
-        else legal = false;
+        if (const char* n = name())
+          o.prologue = n;
+        else
+          legal = false;
         break;
       case 'r':
       case 'R':

@@ -85,7 +85,8 @@ TEST(NameLines, SplitsAsTheWidthTableSays) {
       {"caf\xe9 au lait", 2500, "caf au lait"},
       {"", 100, ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(std::string(name_lines(c.text, c.limit)), c.lines) << c.text;
+  for (const auto& c : cases)
+    EXPECT_EQ(std::string(name_lines(c.text, c.limit)), c.lines) << c.text;
   // A line that ends right before a parenthesis still escapes it.
   EXPECT_EQ(std::string(name_lines("AAA(", 340)), "AAA) (\\(");
 }

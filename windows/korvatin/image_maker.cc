@@ -44,9 +44,9 @@ std::string info_header(std::uint32_t width, std::uint32_t height, std::uint32_t
   put32(h, 40);
   put32(h, width);
   put32(h, height);
-  put16(h, 1);   // planes
-  put16(h, 1);   // bits per pixel
-  put32(h, 0);   // no compression
+  put16(h, 1);  // planes
+  put16(h, 1);  // bits per pixel
+  put32(h, 0);  // no compression
   put32(h, image_size);
   put32(h, 2835);
   put32(h, 2835);
@@ -94,8 +94,8 @@ int main(int argc, char** argv) {
   } else {
     std::string pixels = bit_rows(rows, false, false);
     std::string and_mask = bit_rows(rows, false, true);  // all opaque
-    std::string header = info_header(width, height * 2,
-                                     static_cast<std::uint32_t>(pixels.size() + and_mask.size()));
+    std::string header =
+        info_header(width, height * 2, static_cast<std::uint32_t>(pixels.size() + and_mask.size()));
     std::string body = header + pixels + and_mask;
     std::string dir;
     put16(dir, 0);

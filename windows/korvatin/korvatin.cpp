@@ -1,9 +1,10 @@
 // KORVATIN's window framework: start-up, the main window, the dialog that
 // forms its client area, and the framework's messages.
 #include "korvatin.h"
-#include "settings_rules.h"
 
 #include <cstring>
+
+#include "settings_rules.h"
 
 HINSTANCE hInst;
 HWND MainhWnd;
@@ -29,9 +30,10 @@ BOOL BLDRegisterClass(HINSTANCE instance) {
 }
 
 HWND BLDCreateWindow(HINSTANCE instance) {
-  return CreateWindow("KORVATIN", kMainTitle, WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CAPTION,
-                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr,
-                      instance, nullptr);
+  return CreateWindow("KORVATIN", kMainTitle,
+                      WS_SYSMENU | WS_THICKFRAME | WS_MINIMIZEBOX | WS_CAPTION, CW_USEDEFAULT,
+                      CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance,
+                      nullptr);
 }
 
 LRESULT BLDDEFWINDOWPROC(HWND hwnd, UINT message, WPARAM wparam, LPARAM lparam) {
@@ -89,8 +91,8 @@ HWND BLDCreateClientControls(const char* template_name, DLGPROC procedure) {
   std::memcpy(dialog, resource, size);
   DWORD saved_style = dialog->style;
   short saved_x = dialog->x, saved_y = dialog->y;
-  dialog->style &= ~static_cast<DWORD>(WS_POPUP | WS_MINIMIZE | WS_MAXIMIZE | WS_BORDER | WS_DLGFRAME |
-                                       WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
+  dialog->style &= ~static_cast<DWORD>(WS_POPUP | WS_MINIMIZE | WS_MAXIMIZE | WS_BORDER |
+                                       WS_DLGFRAME | WS_SYSMENU | WS_THICKFRAME | DS_MODALFRAME);
   dialog->style |= WS_CHILD | WS_CLIPSIBLINGS;
   dialog->x = 0;
   dialog->y = 0;
@@ -109,8 +111,10 @@ HWND BLDCreateClientControls(const char* template_name, DLGPROC procedure) {
   GetWindowRect(MainhWnd, &main_rect);
   int dialog_width = dialog_rect.right - dialog_rect.left;
   int dialog_height = dialog_rect.bottom - dialog_rect.top;
-  int width = (main_rect.right - main_rect.left) + dialog_width - (client_rect.right - client_rect.left);
-  int height = (main_rect.bottom - main_rect.top) + dialog_height - (client_rect.bottom - client_rect.top);
+  int width =
+      (main_rect.right - main_rect.left) + dialog_width - (client_rect.right - client_rect.left);
+  int height =
+      (main_rect.bottom - main_rect.top) + dialog_height - (client_rect.bottom - client_rect.top);
   BLDMoveWindow(MainhWnd, main_rect.left, main_rect.top, width, height, TRUE);
   MoveWindow(created, 0, 0, dialog_width, dialog_height, TRUE);
   GetClientRect(MainhWnd, &client_rect);
@@ -167,7 +171,8 @@ INT_PTR BLD_MainWinControlsDlgDefault(HWND dialog, UINT message, WPARAM wparam, 
   }
 }
 
-INT_PTR CALLBACK BLD_MAINWINCONTROLSCLPROC(HWND dialog, UINT message, WPARAM wparam, LPARAM lparam) {
+INT_PTR CALLBACK BLD_MAINWINCONTROLSCLPROC(HWND dialog, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
   return BLD_MainWinControlsDlgDefault(dialog, message, wparam, lparam);
 }
 
@@ -175,7 +180,8 @@ BOOL BLDDrawBitmap(const DRAWITEMSTRUCT* item, const char* bitmap_name, BOOL str
   if (!(GetDeviceCaps(item->hDC, RASTERCAPS) & RC_BITBLT)) return FALSE;
   HBITMAP bitmap = LoadBitmap(hInst, bitmap_name);
   if (!bitmap) {
-    BLDDisplayMessage(GetActiveWindow(), IDS_CANNOT_LOAD_BITMAP, bitmap_name, MB_OK | MB_ICONINFORMATION);
+    BLDDisplayMessage(GetActiveWindow(), IDS_CANNOT_LOAD_BITMAP, bitmap_name,
+                      MB_OK | MB_ICONINFORMATION);
     return FALSE;
   }
   HDC memory = CreateCompatibleDC(item->hDC);

@@ -50,8 +50,8 @@ HWND main_window = nullptr;
 std::string text_of(HWND hwnd) {
   char buf[512] = {};
   DWORD_PTR result = 0;
-  SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL, 5000,
-                      &result);
+  SendMessageTimeoutA(hwnd, WM_GETTEXT, sizeof buf, reinterpret_cast<LPARAM>(buf), SMTO_NORMAL,
+                      5000, &result);
   return buf;
 }
 
@@ -134,7 +134,8 @@ int main(int argc, char** argv) {
   si.cb = sizeof si;
   PROCESS_INFORMATION pi = {};
   std::string command = std::string("\"") + argv[1] + "\"";
-  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si, &pi)) {
+  if (!CreateProcessA(nullptr, command.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &si,
+                      &pi)) {
     std::printf("ERROR cannot start %s\n", argv[1]);
     return 1;
   }
@@ -156,12 +157,14 @@ int main(int argc, char** argv) {
     std::string c = argv[i];
     if (c == "read") {
       std::printf("FIELDS %s|%s|%s\n", text_of(GetDlgItem(dialog, 106)).c_str(),
-                  text_of(GetDlgItem(dialog, 110)).c_str(), text_of(GetDlgItem(dialog, 107)).c_str());
+                  text_of(GetDlgItem(dialog, 110)).c_str(),
+                  text_of(GetDlgItem(dialog, 107)).c_str());
     } else if (c.rfind("set", 0) == 0 && c.size() >= 7 && c[6] == '=') {
       int id = std::atoi(c.substr(3, 3).c_str());
       SendMessageA(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(c.c_str() + 7));
     } else if (c == "ini") {
-      std::printf("INI %s|%s|%s\n", ini("FontSize").c_str(), ini("FontName").c_str(), ini("milliWidth").c_str());
+      std::printf("INI %s|%s|%s\n", ini("FontSize").c_str(), ini("FontName").c_str(),
+                  ini("milliWidth").c_str());
     } else if (c.rfind("shot=", 0) == 0) {
       sync();
       Sleep(500);
@@ -179,7 +182,8 @@ int main(int argc, char** argv) {
   }
   if (IsWindow(main_window)) PostMessageA(main_window, WM_CLOSE, 0, 0);
   WaitForSingleObject(pi.hProcess, 10000);
-  std::printf("INI %s|%s|%s\n", ini("FontSize").c_str(), ini("FontName").c_str(), ini("milliWidth").c_str());
+  std::printf("INI %s|%s|%s\n", ini("FontSize").c_str(), ini("FontName").c_str(),
+              ini("milliWidth").c_str());
   std::fflush(stdout);
   return 0;
 }

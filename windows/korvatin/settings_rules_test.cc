@@ -9,6 +9,7 @@ namespace {
 std::string text(const char* message) { return message ? message : "accepted"; }
 
 TEST(FilterSettings, FontSizeRange) {
+  // clang-format off
   const struct {
     int value;
     const char* result;
@@ -19,7 +20,9 @@ TEST(FilterSettings, FontSizeRange) {
       {-1, "FontSize value out of range (4..36)"}, {-4, "FontSize value out of range (4..36)"},
       {-49, "FontSize value out of range (4..36)"},
   };
-  for (const auto& c : cases) EXPECT_EQ(text(zel::font_size_problem(true, c.value)), c.result) << c.value;
+  // clang-format on
+  for (const auto& c : cases)
+    EXPECT_EQ(text(zel::font_size_problem(true, c.value)), c.result) << c.value;
   EXPECT_EQ(text(zel::font_size_problem(false, 9)), "Bad size value (integer 4..36)");
 }
 

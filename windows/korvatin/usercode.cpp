@@ -73,8 +73,8 @@ BOOL BLD_MainWinControlsClFunc(HWND main_window) {
   lf.lfHeight = zel::font_height(size);
 
   char name[128];
-  GetPrivateProfileString(zel::kSection, zel::kFontNameKey, zel::kDefaultFontName, name, sizeof name,
-                          zel::kProfile);
+  GetPrivateProfileString(zel::kSection, zel::kFontNameKey, zel::kDefaultFontName, name,
+                          sizeof name, zel::kProfile);
   SetDlgItemText(dialog, IDC_FONTNAME, name);
   lstrcpyn(lf.lfFaceName, name, 31);
 
