@@ -20,6 +20,7 @@
 namespace {
 
 DWORD korvatin_process = 0;
+HANDLE korvatin_handle = nullptr;
 
 struct found_window {
   HWND hwnd;
@@ -68,6 +69,9 @@ void sync() {
 void collect_boxes() {
   for (;;) {
     sync();
+    // A box that is coming is shown before its loop waits for input, so once
+    // KORVATIN is idle any box is there, however loaded the machine is.
+    WaitForInputIdle(korvatin_handle, 10000);
     HWND box = message_box();
     for (int i = 0; i < 5 && !box; ++i) {  // a box may still be on its way
       Sleep(100);
@@ -140,6 +144,7 @@ int main(int argc, char** argv) {
     return 1;
   }
   korvatin_process = pi.dwProcessId;
+  korvatin_handle = pi.hProcess;
   WaitForInputIdle(pi.hProcess, 10000);
   for (int i = 0; i < 300 && !main_window; ++i) {
     main_window = FindWindowA("KORVATIN", "ZEL Graphics Filter Configuration");
