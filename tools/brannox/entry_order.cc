@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <thread>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/memory.h"
@@ -37,26 +35,6 @@ bool sorts_before(const sort_item& a, const sort_item& b) {
   return compare_names(a.entry->name, b.entry->name) < 0;
 }
 
-// Sorts the two halves on two threads, then merges them; one thread alone
-// when there is no second one to be had or too little to share.
-void sort_items(sort_item* items, std::size_t count) {
-  std::size_t half = count / 2;
-  std::thread helper;
-  if (count >= 65536) {
-    try {
-      helper = std::thread([=] { std::sort(items + half, items + count, sorts_before); });
-    } catch (const std::exception&) {
-    }
-  }
-  if (!helper.joinable()) {
-    std::sort(items, items + count, sorts_before);
-    return;
-  }
-  std::sort(items, items + half, sorts_before);
-  helper.join();
-  std::inplace_merge(items, items + half, items + count, sorts_before);
-}
-
 }  // namespace
 
 entry_order::entry_order(entry_order&& other) noexcept
@@ -78,7 +56,7 @@ entry_order sort_entries() {
   for (dict_entry* e = entry_current(); e && count < n; e = entry_advance()) {
     items[count++] = make_sort_item(e, fold);
   }
-  sort_items(items, count);
+  std::sort(items, items + count, sorts_before);
   auto** order = static_cast<dict_entry**>(sa_alloc(count * sizeof(dict_entry*)));
   if (order) {
     for (std::size_t i = 0; i < count; ++i) order[i] = items[i].entry;

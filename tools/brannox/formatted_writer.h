@@ -11,9 +11,6 @@ class formatted_writer {
  public:
   explicit formatted_writer(FILE* out) : out_(out) {}
   void set_output(FILE* out) { out_ = out; }
-  // Text laid out elsewhere by a copy of this writer in the same state,
-  // which ended where this writer stands now.
-  void put_laid_out(const char* text, std::size_t size) { std::fwrite(text, 1, size, out_); }
 
   int column() const { return column_; }
   int margin() const { return margin_; }

@@ -248,7 +248,7 @@ std::string sections_of(const entry_order& order) {
   return out;
 }
 
-TEST(PrettySections, SharingTheWorkChangesNothing) {
+TEST(PrettySections, TheSortedArrayAndTheSortedListGiveTheSameText) {
   std::string text;
   for (int i = 0; i < 40000; ++i) {
     std::string n = "entry " + std::to_string(i * 7919 % 40000);

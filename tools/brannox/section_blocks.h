@@ -1,7 +1,7 @@
-// Lays out the entries of one section. With the entries in an array, blocks
-// of them are laid out into memory on two threads at once and written in
-// order. The text is the same as laying them out one by one: every entry
-// starts and ends at the left margin, so no entry depends on another.
+// Lays out the entries of one section, in the sorted order when there is
+// one, reading ahead of the entry it writes: entries and their definitions
+// lie anywhere in memory, and waiting for them one by one would dominate the
+// time.
 #pragma once
 
 #include "tools/brannox/entry_order.h"
