@@ -21,10 +21,18 @@ echo "== FLOWCHK: where the diagrams and the dictionary disagree"
 "$bin/flowchk" >"$out/flowchk-report.txt" 2>"$out/flowchk-diagrams.txt"
 echo "   wrote $out/flowchk-report.txt ($(grep -c $'^\t' "$out/flowchk-report.txt") names listed)"
 
+echo "== sakit check: the method's rules (the example keeps its imbalances to teach them)"
+# Status 1 says the project has errors: here that is the point of the example.
+"$bin/sakit" check >"$out/check.txt" 2>&1 || true
+echo "   wrote $out/check.txt: $(tail -1 "$out/check.txt")"
+"$bin/sakit" check --format sarif >"$out/check.sarif" 2>/dev/null || true
+
 echo "== FLOWADD: adding the missing names to the dictionary (on the copy)"
 before=$(wc -l <data.dct)
 "$bin/flowadd" >"$out/flowadd.txt" 2>&1
 echo "   appended $(( $(wc -l <data.dct) - before )) entries to $out/project/data.dct"
+"$bin/sakit" check >"$out/check-after-flowadd.txt" 2>&1 || true
+echo "   sakit check now: $(tail -1 "$out/check-after-flowadd.txt")"
 
 echo "== BRANNOX: pretty-printing the dictionary"
 "$bin/brannox" -O "$out/pretty.dct" </dev/null
@@ -44,6 +52,7 @@ echo "   wrote $out/orders.pdf and $(ls "$out"/orders-page-*.png | wc -l) PNG pa
 echo
 echo "Results are in $out:"
 echo "  flowchk-report.txt  names the diagrams use but the dictionary lacks, and more"
+echo "  check.txt           sakit check: balancing and structure (check.sarif: as SARIF)"
 echo "  project/data.dct    the dictionary with FLOWADD's TBD entries appended"
 echo "  pretty.dct          that dictionary, sorted and laid out by BRANNOX"
 echo "  orders.ps           the diagrams as one PostScript document (TOLVEX)"

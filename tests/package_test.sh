@@ -13,15 +13,19 @@ dpkg-deb -f "$deb" Package | grep -qx sakit
 dpkg -x "$deb" "$work/root"
 bin=$work/root/usr/bin
 share=$work/root/usr/share/sakit
-for p in brannox flowadd flowchk tolvex fennik; do test -x "$bin/$p" || { echo "missing $p"; exit 1; }; done
+for p in brannox flowadd flowchk tolvex fennik sakit; do test -x "$bin/$p" || { echo "missing $p"; exit 1; }; done
 test -f "$share/tolvex.ps"
-for m in brannox flowadd flowchk tolvex fennik korvatin; do test -f "$work/root/usr/share/man/man1/$m.1"; done
+for m in brannox flowadd flowchk tolvex fennik korvatin sakit; do test -f "$work/root/usr/share/man/man1/$m.1"; done
 test -f "$work/root/usr/share/man/man5/sakit.5"
 
 # Run from a copy of the example project, far from the build.
 project=$work/project
 cp -r "$source/examples/orders" "$project"
 cd "$project"
+set +e
+"$bin/sakit" check >findings.txt 2>/dev/null; status=$?
+set -e
+test "$status" -eq 1 && grep -q " errors, .* warnings$" findings.txt
 "$bin/flowchk" >report.txt 2>/dev/null
 grep -q "^The following values appear in DFDs, but not in the Data Dictionary" report.txt
 "$bin/flowadd" >/dev/null 2>&1

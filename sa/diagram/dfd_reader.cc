@@ -79,6 +79,7 @@ class dfd_parser {
   const char* expected_ = "Type token";
   const char* definition_ = "Unknown";
   std::uint16_t problems_ = 0;
+  int line_ = 0;  // the line of the object being read
 };
 
 bool dfd_parser::syntax_error() {
@@ -223,6 +224,7 @@ void dfd_parser::read_object_line(char letter) {
     std::fprintf(err(), k.duplicate, letter, number);
     problems_ |= DFD_DUPLICATE;
   } else if ((o = new_object(k.code)) != nullptr) {
+    o->line = line_;
     o->number = static_cast<std::uint8_t>(number);
     if (named) std::memcpy(o->name, name, kDfdNameSize);
     o->x = scale_x(x);
@@ -256,6 +258,7 @@ void dfd_parser::read_description_line() {
     std::fprintf(err(), "Duplicate Description %c%d detected!\n", 'D', number);
     problems_ |= DFD_DUPLICATE;
   } else if ((o = new_object(OBJ_DESCRIPTION)) != nullptr) {
+    o->line = line_;
     o->number = static_cast<std::uint8_t>(number);
     std::memcpy(o->name, text, kDfdNameSize);
     o->x = scale_x(x);
@@ -316,6 +319,7 @@ void dfd_parser::read_flow_line(char letter) {
     std::fprintf(err(), "Duplicate flow number detected: %c%d\n", letter, number);
     problems_ |= DFD_DUPLICATE;
   } else if ((flow = new_object(letter == 'C' ? OBJ_CONTROL_FLOW : OBJ_FLOW)) != nullptr) {
+    flow->line = line_;
     flow->number = static_cast<std::uint8_t>(number);
     std::memcpy(flow->name, name, kDfdNameSize);
     struct end {
@@ -410,6 +414,7 @@ std::uint16_t dfd_parser::run() {
       case dfd_token::end_of_line:
         continue;  // an empty line
       case dfd_token::line_type:
+        line_ = lex_.line_count();
         break;
       default:
         syntax_error();

@@ -238,3 +238,26 @@ TEST(DiagramReader, ReleasingLeavesNothingBehind) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each object keeps the line of the file that defined it, whatever comments,
+// blank lines and skipped lines come before; flows too.
+TEST(DiagramReader, ObjectsKeepTheirLines) {
+  read_diagram_text(
+      "* a comment\n"
+      "\n"
+      "T,Title\n"
+      "P1,p,1,1,1\n"
+      "this line is skipped\n"
+      "E2,e,1,1,1,1\n"
+      "F3,f,P1,E2,0,0,0\n"
+      "D4,note,1,1\n");
+  ASSERT_NE(process_list, nullptr);
+  EXPECT_EQ(process_list->line, 4);
+  EXPECT_EQ(external_list->line, 6);
+  EXPECT_EQ(flow_list->line, 7);
+  EXPECT_EQ(description_list->line, 8);
+}
+
+}  // namespace

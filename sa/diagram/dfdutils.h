@@ -46,6 +46,7 @@ struct dfd_object {
   std::int16_t name_offset_x, name_offset_y;
   std::int16_t route_count;
   dfd_object** route_points;  // owned by the flow; the points by their list
+  int line;                   // the line of the diagram file that defined the object
 };
 
 // The diagram in memory: the eight lists (first object or none) and the title.

@@ -18,6 +18,12 @@ void normalise_name(std::string_view raw, std::string& out);
 // The same, as a new string.
 std::string dictionary_form(std::string_view raw);
 
+// True for a composite name (one holding any of "{}[]|+()"): it stands for
+// several dictionary names and is never looked up or added as one.
+inline bool is_composite_name(std::string_view name) {
+  return name.find_first_of("{}[]|+()") != std::string_view::npos;
+}
+
 // True when a name in dictionary form is read as a keyword (TBD or
 // PRIMITIVE in any letter case), so it can never be an entry's name.
 inline bool is_keyword_name(std::string_view form) {

@@ -27,8 +27,6 @@ void shell_reset() {
   debug_level_reset();
 }
 
-bool is_composite_name(const char* name) { return std::strpbrk(name, "{}[]|+()") != nullptr; }
-
 int parse_switches(int argc, const char* const* argv) {
   int i = 1;
   for (; i < argc && argv[i][0] == '-'; ++i) {

@@ -23,10 +23,6 @@ constexpr const char* kDictionaryName = "data.dct";
 // The diagram argument used when none is given: every diagram.
 constexpr const char* kDefaultArgument = "-1*";
 
-// True for a composite name (one holding any of "{}[]|+()"): it stands for
-// several dictionary names and is never looked up or added.
-bool is_composite_name(const char* name);
-
 // Applies the switches from argv[1] on; returns the index of the first
 // diagram argument (argc when there is none).
 int parse_switches(int argc, const char* const* argv);

@@ -1,0 +1,253 @@
+#include "sa/project/project.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <map>
+#include <regex>
+
+#include "sa/diagram/dfd_reader.h"
+#include "sa/diagram/dfdutils.h"
+#include "sa/dictionary/dict_reader.h"
+#include "sa/dictionary/dict_store.h"
+#include "sa/numbers/filedir.h"
+#include "sa/numbers/sautil.h"
+#include "sa/platform/file_exists.h"
+#include "sa/platform/memory.h"
+#include "sa/platform/streams.h"
+#include "sa/text/input_file.h"
+#include "sa/text/text_reader.h"
+
+namespace {
+
+constexpr const char* kDictionaryName = "data.dct";
+
+// Copies the diagram in memory out of the object lists; flows keep their
+// ends as indexes.
+void copy_objects(project_diagram& d) {
+  std::map<const dfd_object*, int> index;
+  for (const object_list_info& l : kObjectLists) {
+    for (const dfd_object* o = *l.list; o; o = o->next) {
+      project_object p;
+      p.letter = l.letter;
+      p.number = o->number;
+      p.name = o->name;
+      p.line = o->line;
+      index[o] = static_cast<int>(d.objects.size());
+      d.objects.push_back(p);
+    }
+  }
+  for (const object_list_info& l : kObjectLists) {
+    if (l.letter != 'F' && l.letter != 'C') continue;
+    for (const dfd_object* o = *l.list; o; o = o->next) {
+      project_object& p = d.objects[static_cast<std::size_t>(index[o])];
+      auto end = [&](const dfd_object* e) { return index.count(e) ? index[e] : -1; };
+      p.source = end(o->source);
+      p.destination = end(o->destination);
+      p.bidirectional = o->bidirectional != 0;
+    }
+  }
+}
+
+// The reader's messages about one diagram, each with the line it names: the
+// line in the message, else the line of the object it names, else 1.
+void attribute_messages(project_diagram& d, const std::string& text) {
+  static const std::regex line_number("[Nn]ear line ([0-9]+)");
+  static const std::regex object_id("\\b([PESBRFCD])([0-9]+)\\b");
+  std::size_t start = 0;
+  std::size_t first = d.reader_messages.size();
+  std::vector<bool> placed;
+  while (start < text.size()) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    std::string message = text.substr(start, end - start);
+    start = end + 1;
+    if (message.empty()) continue;
+    reader_message m;
+    m.text = message;
+    bool found = false;
+    std::smatch match;
+    if (std::regex_search(message, match, line_number)) {
+      m.line = std::atoi(match[1].str().c_str());
+      found = true;
+    } else {
+      for (std::sregex_iterator i(message.begin(), message.end(), object_id), none;
+           i != none && !found; ++i) {
+        char letter = (*i)[1].str()[0];
+        int number = std::atoi((*i)[2].str().c_str());
+        for (std::size_t o = 0; o < d.objects.size() && !found; ++o) {
+          if (d.objects[o].letter == letter && d.objects[o].number == number) {
+            m.line = d.objects[o].line;
+            m.object = static_cast<int>(o);
+            found = true;
+          }
+        }
+      }
+    }
+    placed.push_back(found);
+    d.reader_messages.push_back(m);
+  }
+  // A message that names no place takes the place of the next one that does.
+  for (std::size_t i = d.reader_messages.size(); i-- > first;) {
+    if (placed[i - first] || i + 1 >= d.reader_messages.size()) continue;
+    d.reader_messages[i].line = d.reader_messages[i + 1].line;
+    placed[i - first] = placed[i + 1 - first];
+  }
+}
+
+// Reads one diagram file; false when it cannot be read (reported).
+bool read_diagram(const std::string& file, project_diagram& d) {
+  FILE* in = open_input(file.c_str());
+  if (in == nullptr) {
+    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
+    return false;
+  }
+  // The reader's messages are shown as the other tools show them, and kept
+  // to be reported as findings.
+  char* captured = nullptr;
+  std::size_t captured_size = 0;
+  FILE* capture = open_memstream(&captured, &captured_size);
+  FILE* out = diag_out();
+  FILE* err = diag_err();
+  if (capture) set_diag_streams(out, capture);
+  int read_error;
+  {
+    text_reader reader(in);
+    parse_dfd(reader);
+    read_error = reader.read_error();
+  }
+  std::fclose(in);
+  std::string messages;
+  if (capture) {
+    set_diag_streams(out, err);
+    std::fclose(capture);
+    messages.assign(captured, captured_size);
+    std::free(captured);
+    std::fputs(messages.c_str(), err);
+  }
+  d.file = file;
+  const char* number = file_name_to_dfd_number(file.c_str());
+  d.number = number ? number : "";
+  d.title = dfd_title;
+  copy_objects(d);
+  attribute_messages(d, messages);
+  free_object_lists();
+  std::memset(dfd_title, 0, sizeof dfd_title);
+  if (read_error != 0) {
+    report_read_error(file.c_str(), read_error);
+    return false;
+  }
+  return true;
+}
+
+void load_dictionary(project& p) {
+  if (!file_exists(kDictionaryName)) {
+    std::fprintf(diag_err(), "sakit: no %s here: the rules that need the dictionary are skipped\n",
+                 kDictionaryName);
+    return;
+  }
+  FILE* in = open_input(kDictionaryName);
+  if (in == nullptr) {
+    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", kDictionaryName, std::strerror(errno));
+    ++p.unreadable_files;
+    return;
+  }
+  int read_error;
+  {
+    text_reader reader(in);
+    read_dictionary(reader);
+    read_error = reader.read_error();
+  }
+  std::fclose(in);
+  if (read_error != 0) {
+    report_read_error(kDictionaryName, read_error);
+    ++p.unreadable_files;
+    return;
+  }
+  p.has_dictionary = true;
+}
+
+// Reads a diagram into the project unless it is there; its index, or -1.
+int add_diagram(project& p, const std::string& file, bool context_only) {
+  for (std::size_t i = 0; i < p.diagrams.size(); ++i) {
+    if (p.diagrams[i].file == file) return static_cast<int>(i);
+  }
+  project_diagram d;
+  d.context_only = context_only;
+  if (!read_diagram(file, d)) {
+    ++p.unreadable_files;
+    return -1;
+  }
+  p.diagrams.push_back(std::move(d));
+  return static_cast<int>(p.diagrams.size() - 1);
+}
+
+}  // namespace
+
+std::vector<int> project_diagram::objects_of(char letter) const {
+  std::vector<int> found;
+  for (std::size_t i = 0; i < objects.size(); ++i) {
+    if (objects[i].letter == letter) found.push_back(static_cast<int>(i));
+  }
+  return found;
+}
+
+int project::find(const std::string& number) const {
+  for (std::size_t i = 0; i < diagrams.size(); ++i) {
+    if (diagrams[i].number == number) return static_cast<int>(i);
+  }
+  return -1;
+}
+
+bool parent_of(const std::string& number, std::string& parent_number, int& process) {
+  if (number == "-1" || number.empty()) return false;
+  std::size_t dot = number.rfind('.');
+  if (dot == std::string::npos) {
+    parent_number = "-1";
+    process = -1;
+    return true;
+  }
+  parent_number = number.substr(0, dot);
+  process = std::atoi(number.c_str() + dot + 1);
+  return true;
+}
+
+project load_project(const std::vector<std::string>& arguments, bool ignore_case) {
+  project p;
+  set_name_compare(ignore_case);
+  load_dictionary(p);
+  std::vector<std::string> args = arguments;
+  if (args.empty()) args.push_back("-1*");
+  for (const std::string& argument : args) {
+    char* list = expand_diagram_argument(argument.c_str());
+    if (list == nullptr) continue;
+    for (const char* name = list_first(list); *name; name = list_next(name)) {
+      add_diagram(p, name, false);
+    }
+    sa_free(list);
+  }
+  // Parents, read for the children's sake when the arguments left them out.
+  for (std::size_t i = 0; i < p.diagrams.size(); ++i) {
+    std::string parent_number;
+    int process;
+    if (!parent_of(p.diagrams[i].number, parent_number, process)) continue;
+    int parent = p.find(parent_number);
+    if (parent < 0) {
+      const char* file = dfd_file_name(parent_number.c_str());
+      if (file && regular_file_exists(file)) parent = add_diagram(p, file, true);
+    }
+    project_diagram& d = p.diagrams[i];
+    d.parent = parent;
+    if (parent < 0) continue;
+    const project_diagram& pd = p.diagrams[static_cast<std::size_t>(parent)];
+    std::vector<int> processes = pd.objects_of('P');
+    if (process < 0) {
+      if (processes.size() == 1) d.parent_process = processes[0];
+      continue;
+    }
+    for (int o : processes) {
+      if (pd.objects[static_cast<std::size_t>(o)].number == process) d.parent_process = o;
+    }
+  }
+  return p;
+}

@@ -1,0 +1,77 @@
+// A whole leveled project in memory: every diagram of the arguments read with
+// the diagram reader, its objects copied out of the object lists with the
+// line they came from, the links between a child diagram and its parent
+// process, and the data dictionary when there is one. What the check, text
+// and site commands share.
+#pragma once
+
+#include <string>
+#include <vector>
+
+// One object of a diagram, as the file names it (P3, E1, S2, F8 ...).
+struct project_object {
+  char letter = 0;  // P, E, S, B, R, F, C or D
+  int number = 0;
+  std::string name;
+  int line = 0;
+  // Flows and control flows: the objects at their ends (indexes into the
+  // diagram's objects) and whether they run both ways.
+  int source = -1;
+  int destination = -1;
+  bool bidirectional = false;
+
+  bool is_flow() const { return letter == 'F' || letter == 'C'; }
+  // "P3", "F8".
+  std::string id() const { return letter + std::to_string(number); }
+};
+
+// A message of the diagram reader about one diagram, with the line it names:
+// the line in the message, else that of an object it names, else that of the
+// next message (the reader reports a flow's end, then the line it skipped),
+// else 1.
+struct reader_message {
+  int line = 1;
+  int object = -1;  // the object it names, when that was read
+  std::string text;
+};
+
+struct project_diagram {
+  std::string file;    // as on disk: "0.DFD", "03C.DFD", "-.DFD"
+  std::string number;  // as the tools write it: "-1", "0", "0.3.12"
+  std::string title;
+  std::vector<project_object> objects;
+  std::vector<reader_message> reader_messages;
+  int parent = -1;          // index of the parent diagram in the project, or -1
+  int parent_process = -1;  // index of the parent process among its objects, or -1
+  // Read only as the parent of a diagram of the arguments: its own rules are
+  // not checked.
+  bool context_only = false;
+
+  bool is_context() const { return number == "-1"; }
+  // The diagram's objects of one letter, as indexes.
+  std::vector<int> objects_of(char letter) const;
+};
+
+struct project {
+  std::vector<project_diagram> diagrams;  // in the order the arguments give them
+  bool has_dictionary = false;
+  // Files that could not be read (the reason was reported).
+  int unreadable_files = 0;
+
+  // The diagram of a number, or -1.
+  int find(const std::string& number) const;
+};
+
+// Reads the diagrams of `arguments` (diagram numbers with an optional "*";
+// "-1*" when there are none) from the current directory, each once, and
+// data.dct when it exists, into the dictionary store (`ignore_case` selects
+// the comparison). The readers' messages go to the diagnostic error stream
+// as the other tools print them. When a diagram's parent is not among the
+// arguments but its file is there, the parent is read too, so the child can
+// be balanced against it: it is marked `context_only`.
+project load_project(const std::vector<std::string>& arguments, bool ignore_case);
+
+// The number of the diagram that holds the parent process of `number`, and
+// that process's number: "0.1.3" gives "0.1" and 3, "0" gives "-1" and -1
+// (the context diagram's single process). False for "-1".
+bool parent_of(const std::string& number, std::string& parent_number, int& process);

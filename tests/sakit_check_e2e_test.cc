@@ -1,0 +1,145 @@
+// `sakit check` as users run it: in a project directory, its output read back
+// in each format, and its exit statuses.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <string>
+
+#include "testing/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A copy of the example project.
+void copy_example(const temp_dir& dir) {
+  for (const auto& entry : fs::directory_iterator(source_dir() + "/examples/orders")) {
+    fs::copy_file(entry.path(), dir.file(entry.path().filename().string()));
+  }
+}
+
+TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
+  temp_dir dir;
+  copy_example(dir);
+  program_run text = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(text.status, 1);
+  EXPECT_EQ(text.err, "");
+  // Process 1 of diagram 0 takes "credit status", diagram 0.1 does not; diagram
+  // 0.1 reads "customer" from a store that diagram 0 connects to process 2.
+  EXPECT_NE(text.out.find("0.DFD:23: error: input \"credit status\" of process 1 \"Receive "
+                          "order\" does not enter diagram 0.1 [balance-missing-input]\n"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("01.DFD:14: error: \"customer\" enters diagram 0.1 but is no input of "
+                          "process 1 \"Receive order\" on diagram 0 [balance-extra-input]\n"),
+            std::string::npos);
+  EXPECT_EQ(text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1),
+            "8 errors, 23 warnings\n");
+
+  program_run json_run = run_program("sakit", {"check", "--format", "json"}, dir.path());
+  EXPECT_EQ(json_run.status, 1);
+  nlohmann::json json = nlohmann::json::parse(json_run.out);
+  EXPECT_EQ(json["errors"], 8);
+  EXPECT_EQ(json["warnings"], 23);
+  ASSERT_EQ(json["findings"].size(), 31u);
+  const auto& first = json["findings"][0];
+  EXPECT_EQ(first["rule"], "not-in-dictionary");
+  EXPECT_EQ(first["severity"], "warning");
+  EXPECT_EQ(first["file"], "-.DFD");
+  EXPECT_EQ(first["line"], 10);
+  EXPECT_EQ(first["diagram"], "-1");
+  EXPECT_EQ(first["object"], "F3");
+  EXPECT_EQ(first["name"], "pick list");
+  EXPECT_EQ(first["message"], "\"pick list\" is not in the data dictionary");
+
+  program_run sarif_run = run_program("sakit", {"check", "--format=sarif"}, dir.path());
+  EXPECT_EQ(sarif_run.status, 1);
+  nlohmann::json sarif = nlohmann::json::parse(sarif_run.out);
+  EXPECT_EQ(sarif["version"], "2.1.0");
+  ASSERT_EQ(sarif["runs"].size(), 1u);
+  const auto& run = sarif["runs"][0];
+  EXPECT_EQ(run["tool"]["driver"]["name"], "sakit");
+  const auto& rules = run["tool"]["driver"]["rules"];
+  const auto& results = run["results"];
+  ASSERT_EQ(results.size(), 31u);
+  std::set<std::string> used, listed;
+  for (std::size_t i = 0; i < results.size(); ++i) {
+    const auto& r = results[i];
+    const auto& f = json["findings"][i];
+    used.insert(r["ruleId"].get<std::string>());
+    EXPECT_EQ(rules[r["ruleIndex"].get<std::size_t>()]["id"], r["ruleId"]);
+    EXPECT_EQ(r["ruleId"], f["rule"]);
+    EXPECT_EQ(r["level"], f["severity"]);
+    EXPECT_EQ(r["message"]["text"], f["message"]);
+    const auto& place = r["locations"][0]["physicalLocation"];
+    EXPECT_EQ(place["artifactLocation"]["uri"], f["file"]);
+    EXPECT_EQ(place["region"]["startLine"], f["line"]);
+  }
+  for (const auto& rule : rules) listed.insert(rule["id"].get<std::string>());
+  EXPECT_EQ(listed, used);  // one rule entry per rule used
+}
+
+TEST(SakitCheck, ExitStatuses) {
+  const char kClean[] =
+      "P0,System,5000,4000,800\nE1,User,1000,1000,500,300\n"
+      "F1,request,E1,P0,0,0,0\nF2,answer,P0,E1,0,0,0\n";
+  temp_dir dir;
+  write_file(dir.file("-.DFD"), kClean);
+  write_file(dir.file("data.dct"),
+             "request = PRIMITIVE.\nanswer = request + verdict.\nverdict = PRIMITIVE.\n");
+  program_run clean = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(clean.status, 0);
+  EXPECT_EQ(clean.out, "0 errors, 0 warnings\n");
+
+  // Warnings alone pass; --disable leaves a rule out.
+  write_file(dir.file("data.dct"), "request = PRIMITIVE.\n");
+  program_run warned = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(warned.status, 0);
+  EXPECT_EQ(warned.out,
+            "-.DFD:4: warning: \"answer\" is not in the data dictionary [not-in-dictionary]\n"
+            "0 errors, 1 warnings\n");
+  program_run disabled =
+      run_program("sakit", {"check", "--disable", "not-in-dictionary,unconnected"}, dir.path());
+  EXPECT_EQ(disabled.out, "0 errors, 0 warnings\n");
+
+  // Without data.dct: one note, and the names are compared as they are.
+  fs::remove(dir.file("data.dct"));
+  program_run bare = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(bare.status, 0);
+  EXPECT_EQ(bare.err, "sakit: no data.dct here: the rules that need the dictionary are skipped\n");
+  EXPECT_EQ(bare.out, "0 errors, 0 warnings\n");
+
+  // Usage errors and a file that cannot be read: 2.
+  for (const std::vector<std::string>& args :
+       std::vector<std::vector<std::string>>{{"check", "--format", "xml"},
+                                             {"check", "--disable", "no-such-rule"},
+                                             {"check", "--frobnicate"},
+                                             {"frobnicate"},
+                                             {}}) {
+    program_run r = run_program("sakit", args, dir.path());
+    EXPECT_EQ(r.status, 2) << args.size();
+    EXPECT_NE(r.err.find("Usage: sakit"), std::string::npos) << r.err;
+  }
+  fs::create_symlink("/proc/self/mem", dir.file("0.DFD"));
+  program_run unreadable = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(unreadable.status, 2);
+  EXPECT_NE(unreadable.err.find("sakit: cannot read 0.DFD: Input/output error\n"),
+            std::string::npos)
+      << unreadable.err;
+}
+
+TEST(SakitCheck, HelpAndVersion) {
+  temp_dir dir;
+  program_run help = run_program("sakit", {"--help"}, dir.path());
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.rfind("Usage: sakit COMMAND", 0), 0u);
+  program_run check_help = run_program("sakit", {"check", "--help"}, dir.path());
+  EXPECT_EQ(check_help.status, 0);
+  EXPECT_NE(check_help.out.find("  balance-missing-input   error   "), std::string::npos);
+  program_run version = run_program("sakit", {"--version"}, dir.path());
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out, "sakit 1.0.0\n");
+}
+
+}  // namespace

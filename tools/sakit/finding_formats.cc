@@ -1,0 +1,104 @@
+#include "tools/sakit/finding_formats.h"
+
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "tools/sakit/version.h"
+
+namespace {
+
+const char* level_text(severity s) { return s == severity::error ? "error" : "warning"; }
+
+void count(const std::vector<finding>& findings, int& errors, int& warnings) {
+  errors = warnings = 0;
+  for (const finding& f : findings) ++(f.level == severity::error ? errors : warnings);
+}
+
+void write_text(FILE* out, const std::vector<finding>& findings) {
+  for (const finding& f : findings) {
+    std::fprintf(out, "%s:%d: %s: %s [%s]\n", f.file.c_str(), f.line, level_text(f.level),
+                 f.message.c_str(), f.rule.c_str());
+  }
+  int errors, warnings;
+  count(findings, errors, warnings);
+  std::fprintf(out, "%d errors, %d warnings\n", errors, warnings);
+}
+
+// One value as JSON text. Names come from files: bytes that are no UTF-8 are
+// replaced, not fatal.
+std::string json_text(const nlohmann::ordered_json& value) {
+  return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+// The findings go out one by one, so a large project's log is never held
+// whole in memory.
+void write_json(FILE* out, const std::vector<finding>& findings) {
+  std::fputs("{\"findings\": [", out);
+  const char* separator = "\n  ";
+  for (const finding& f : findings) {
+    nlohmann::ordered_json item = {{"rule", f.rule},       {"severity", level_text(f.level)},
+                                   {"file", f.file},       {"line", f.line},
+                                   {"diagram", f.diagram}, {"object", f.object},
+                                   {"name", f.name},       {"message", f.message}};
+    std::fprintf(out, "%s%s", separator, json_text(item).c_str());
+    separator = ",\n  ";
+  }
+  int errors, warnings;
+  count(findings, errors, warnings);
+  std::fprintf(out, "%s], \"errors\": %d, \"warnings\": %d}\n", findings.empty() ? "" : "\n",
+               errors, warnings);
+}
+
+void write_sarif(FILE* out, const std::vector<finding>& findings) {
+  // One rule entry per rule used, in the order of the rule list.
+  std::set<std::string> used;
+  for (const finding& f : findings) used.insert(f.rule);
+  nlohmann::ordered_json rules = nlohmann::ordered_json::array();
+  std::vector<std::string> rule_order;
+  for (const rule_info& r : check_rules()) {
+    if (!used.count(r.name)) continue;
+    rule_order.push_back(r.name);
+    rules.push_back({{"id", r.name},
+                     {"shortDescription", {{"text", r.summary}}},
+                     {"defaultConfiguration", {{"level", level_text(r.level)}}}});
+  }
+  nlohmann::ordered_json tool = {
+      {"driver", {{"name", "sakit"}, {"version", kSakitVersion}, {"rules", rules}}}};
+  std::fprintf(out,
+               "{\"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\", "
+               "\"version\": \"2.1.0\",\n \"runs\": [{\"tool\": %s,\n  \"results\": [",
+               json_text(tool).c_str());
+  const char* separator = "\n    ";
+  for (const finding& f : findings) {
+    std::size_t index = 0;
+    while (rule_order[index] != f.rule) ++index;
+    nlohmann::ordered_json result = {
+        {"ruleId", f.rule},
+        {"ruleIndex", index},
+        {"level", level_text(f.level)},
+        {"message", {{"text", f.message}}},
+        {"locations",
+         {{{"physicalLocation",
+            {{"artifactLocation", {{"uri", f.file}}}, {"region", {{"startLine", f.line}}}}}}}}};
+    std::fprintf(out, "%s%s", separator, json_text(result).c_str());
+    separator = ",\n    ";
+  }
+  std::fputs("]}]}\n", out);
+}
+
+}  // namespace
+
+void write_findings(FILE* out, const std::vector<finding>& findings, finding_format format) {
+  switch (format) {
+    case finding_format::text:
+      write_text(out, findings);
+      break;
+    case finding_format::json:
+      write_json(out, findings);
+      break;
+    case finding_format::sarif:
+      write_sarif(out, findings);
+      break;
+  }
+}

@@ -1,0 +1,49 @@
+#include "tools/sakit/findings.h"
+
+#include <algorithm>
+
+const std::vector<rule_info>& check_rules() {
+  static const std::vector<rule_info> rules = {
+      {"balance-missing-input", severity::error,
+       "an input of a parent process that its child diagram does not take"},
+      {"balance-missing-output", severity::error,
+       "an output of a parent process that its child diagram does not make"},
+      {"balance-extra-input", severity::error,
+       "a flow into a child diagram that is no input of its parent process"},
+      {"balance-extra-output", severity::error,
+       "a flow out of a child diagram that is no output of its parent process"},
+      {"balance-partial", severity::warning,
+       "a flow of a parent process of which the child diagram has only some parts"},
+      {"black-hole", severity::error, "a process with inputs and no outputs"},
+      {"miracle", severity::error, "a process with outputs and no inputs"},
+      {"gray-hole", severity::warning, "a process output that none of its inputs can make"},
+      {"external-external", severity::error, "a flow between two externals"},
+      {"store-store", severity::error, "a flow between two stores"},
+      {"external-store", severity::error, "a flow between an external and a store"},
+      {"unconnected", severity::warning, "a process, external or store without flows"},
+      {"unnamed-flow", severity::warning, "a flow without a name that touches no store"},
+      {"context-process-count", severity::error, "a context diagram without exactly one process"},
+      {"context-store", severity::error, "a store on the context diagram"},
+      {"orphan-diagram", severity::error, "a diagram whose parent process does not exist"},
+      {"reader-problem", severity::error,
+       "duplicate or undefined objects, or a line the diagram reader skipped"},
+      {"store-read-only", severity::warning, "a store that no diagram writes"},
+      {"store-write-only", severity::warning, "a store that no diagram reads"},
+      {"not-in-dictionary", severity::warning, "a flow or store name the dictionary lacks"},
+  };
+  return rules;
+}
+
+const rule_info* find_rule(const std::string& name) {
+  for (const rule_info& r : check_rules()) {
+    if (name == r.name) return &r;
+  }
+  return nullptr;
+}
+
+void sort_findings(std::vector<finding>& findings) {
+  std::stable_sort(findings.begin(), findings.end(), [](const finding& a, const finding& b) {
+    if (a.file != b.file) return a.file < b.file;
+    return a.line < b.line;
+  });
+}

@@ -1,0 +1,36 @@
+// What `sakit check` finds: each finding names its rule, its severity and the
+// place of the object it is about.
+#pragma once
+
+#include <string>
+#include <vector>
+
+enum class severity { error, warning };
+
+struct finding {
+  std::string rule;
+  severity level = severity::error;
+  std::string file;     // the diagram file, as on disk
+  int line = 1;         // the line of the object in that file
+  std::string diagram;  // the diagram number as the tools write it
+  std::string object;   // as the file names it: "F8", "P3"; empty for a whole diagram
+  std::string name;     // the flow, store or process name, if any
+  std::string message;
+};
+
+// A rule of the check: its name (part of the interface: --disable, the
+// output formats), its severity and what it says, briefly.
+struct rule_info {
+  const char* name;
+  severity level;
+  const char* summary;
+};
+
+// Every rule, in the order the documentation lists them.
+const std::vector<rule_info>& check_rules();
+// The rule of a name, or none.
+const rule_info* find_rule(const std::string& name);
+
+// Sorted by file and line; findings on one line keep the order they were
+// made in.
+void sort_findings(std::vector<finding>& findings);

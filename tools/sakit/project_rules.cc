@@ -1,0 +1,84 @@
+// The rules over the whole project: stores that are only read or only
+// written anywhere, and names the dictionary lacks.
+#include <map>
+#include <string>
+
+#include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_form.h"
+#include "tools/sakit/check.h"
+
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+struct store_use {
+  const project_diagram* diagram = nullptr;  // where it is first drawn
+  int index = -1;
+  bool read = false;
+  bool written = false;
+};
+
+void check_store_use(check_run& run) {
+  std::map<std::string, store_use> stores;
+  std::vector<std::string> order;  // first met first
+  // Every diagram read counts, also a parent read only for its child's sake;
+  // a store is reported where a checked diagram first draws it.
+  for (const project_diagram& d : run.model().diagrams) {
+    for (int s : d.objects_of('S')) {
+      const project_object& store = d.objects[static_cast<std::size_t>(s)];
+      if (store.name.empty()) continue;
+      std::string key = run.meanings().key(store.name);
+      store_use& use = stores[key];
+      if (use.diagram == nullptr && !d.context_only) {
+        use.diagram = &d;
+        use.index = s;
+        order.push_back(key);
+      }
+      for (const project_object& f : d.objects) {
+        if (!f.is_flow()) continue;
+        flow_ends e = ends_at(f, s);
+        use.read |= e.out_of;
+        use.written |= e.into;
+      }
+    }
+  }
+  for (const std::string& key : order) {
+    const store_use& use = stores[key];
+    if (use.diagram == nullptr) continue;
+    if (use.read == use.written) continue;  // both, or no flows (unconnected)
+    const project_object& store = use.diagram->objects[static_cast<std::size_t>(use.index)];
+    if (use.read) {
+      run.report("store-read-only", *use.diagram, use.index,
+                 "store " + quoted(store.name) + " is read but no diagram writes it");
+    } else {
+      run.report("store-write-only", *use.diagram, use.index,
+                 "store " + quoted(store.name) + " is written but no diagram reads it");
+    }
+  }
+}
+
+// What FLOWCHK lists first: each flow and store name the dictionary lacks,
+// once per occurrence, looked up as FLOWCHK looks it up.
+void check_dictionary_names(check_run& run) {
+  if (!run.model().has_dictionary) return;
+  std::string form;
+  for (const project_diagram& d : run.model().diagrams) {
+    if (d.context_only) continue;
+    for (std::size_t i = 0; i < d.objects.size(); ++i) {
+      const project_object& o = d.objects[i];
+      if (o.letter != 'F' && o.letter != 'S') continue;
+      if (o.name.empty() || is_composite_name(o.name)) continue;
+      normalise_name(o.name, form);
+      if (form.empty() || is_keyword_name(form) || find_entry(form.c_str())) continue;
+      run.report("not-in-dictionary", d, static_cast<int>(i),
+                 quoted(o.name) + " is not in the data dictionary");
+    }
+  }
+}
+
+}  // namespace
+
+void check_project_rules(check_run& run) {
+  check_store_use(run);
+  check_dictionary_names(run);
+}

@@ -1,0 +1,149 @@
+// The rules of one diagram: what each process, external, store and flow must
+// be connected to, the context diagram's shape, and whether the diagram has a
+// parent process.
+#include <string>
+#include <vector>
+
+#include "tools/sakit/check.h"
+
+namespace {
+
+std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
+// "process 3 "Ship order"", "store S1 "Orders"".
+std::string describe(const project_object& o) {
+  switch (o.letter) {
+    case 'P':
+      return "process " + std::to_string(o.number) + " " + quoted(o.name);
+    case 'E':
+      return "external " + o.id() + " " + quoted(o.name);
+    case 'S':
+      return "store " + o.id() + " " + quoted(o.name);
+    default:
+      return "flow " + o.id() + (o.name.empty() ? "" : " " + quoted(o.name));
+  }
+}
+
+char letter_at(const project_diagram& d, int object) {
+  return object < 0 ? 0 : d.objects[static_cast<std::size_t>(object)].letter;
+}
+
+void check_reader(check_run& run, const project_diagram& d) {
+  for (const reader_message& m : d.reader_messages) {
+    run.report("reader-problem", d, m.object, "the diagram reader: " + m.text, m.line);
+  }
+}
+
+// Black holes, miracles and gray holes.
+void check_processes(check_run& run, const project_diagram& d) {
+  for (int p : d.objects_of('P')) {
+    std::vector<const project_object*> inputs, outputs;
+    for (const project_object& f : d.objects) {
+      if (!f.is_flow()) continue;
+      flow_ends e = ends_at(f, p);
+      if (e.into) inputs.push_back(&f);
+      if (e.out_of) outputs.push_back(&f);
+    }
+    const project_object& process = d.objects[static_cast<std::size_t>(p)];
+    if (!inputs.empty() && outputs.empty()) {
+      run.report("black-hole", d, p, describe(process) + " has inputs but no outputs");
+    }
+    if (inputs.empty() && !outputs.empty()) {
+      run.report("miracle", d, p, describe(process) + " has outputs but no inputs");
+    }
+    if (inputs.empty() || outputs.empty() || !run.model().has_dictionary) continue;
+    // Only where the dictionary defines every name down to its primitives.
+    bool defined = true;
+    for (const auto* flows : {&inputs, &outputs}) {
+      for (const project_object* f : *flows) {
+        if (f->name.empty() || !run.meanings().fully_defined(f->name)) defined = false;
+      }
+    }
+    if (!defined) continue;
+    std::set<std::string> available;
+    for (const project_object* f : inputs) {
+      const auto& leaves = run.meanings().leaves(f->name);
+      available.insert(leaves.begin(), leaves.end());
+    }
+    for (const project_object* f : outputs) {
+      bool shares = false;
+      for (const std::string& leaf : run.meanings().leaves(f->name))
+        shares |= available.count(leaf) > 0;
+      if (shares) continue;
+      int index = static_cast<int>(f - d.objects.data());
+      run.report("gray-hole", d, index,
+                 "output " + quoted(f->name) + " of " + describe(process) +
+                     " shares no part with its inputs");
+    }
+  }
+}
+
+// Flows with no process at either end, flows without a name, objects
+// without a flow.
+void check_flows(check_run& run, const project_diagram& d) {
+  std::vector<bool> connected(d.objects.size(), false);
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    const project_object& f = d.objects[i];
+    if (!f.is_flow()) continue;
+    for (int end : {f.source, f.destination}) {
+      if (end >= 0) connected[static_cast<std::size_t>(end)] = true;
+    }
+    char a = letter_at(d, f.source), b = letter_at(d, f.destination);
+    int index = static_cast<int>(i);
+    if (a == 'E' && b == 'E') {
+      run.report("external-external", d, index, describe(f) + " joins two externals");
+    } else if (a == 'S' && b == 'S') {
+      run.report("store-store", d, index, describe(f) + " joins two stores");
+    } else if ((a == 'E' && b == 'S') || (a == 'S' && b == 'E')) {
+      run.report("external-store", d, index, describe(f) + " joins an external and a store");
+    }
+    if (f.name.empty() && a != 'S' && b != 'S') {
+      run.report("unnamed-flow", d, index, describe(f) + " has no name");
+    }
+  }
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    const project_object& o = d.objects[i];
+    if ((o.letter == 'P' || o.letter == 'E' || o.letter == 'S') && !connected[i]) {
+      run.report("unconnected", d, static_cast<int>(i), describe(o) + " has no flows");
+    }
+  }
+}
+
+void check_context(check_run& run, const project_diagram& d) {
+  std::vector<int> processes = d.objects_of('P');
+  if (processes.size() != 1) {
+    int at = processes.size() > 1 ? processes[1] : -1;
+    run.report("context-process-count", d, at,
+               "the context diagram has " + std::to_string(processes.size()) +
+                   " processes; it must have exactly one");
+  }
+  for (int s : d.objects_of('S')) {
+    run.report("context-store", d, s,
+               describe(d.objects[static_cast<std::size_t>(s)]) + " is on the context diagram");
+  }
+}
+
+void check_parent(check_run& run, const project_diagram& d) {
+  std::string parent_number;
+  int process;
+  if (!parent_of(d.number, parent_number, process)) return;
+  if (d.parent_process >= 0) return;
+  if (process < 0) return;  // diagram 0: the context diagram's count says it
+  std::string why = d.parent < 0
+                        ? "diagram " + parent_number + " does not exist"
+                        : "diagram " + parent_number + " has no process " + std::to_string(process);
+  run.report("orphan-diagram", d, -1, "diagram " + d.number + " has no parent process: " + why);
+}
+
+}  // namespace
+
+void check_structure(check_run& run) {
+  for (const project_diagram& d : run.model().diagrams) {
+    if (d.context_only) continue;
+    check_reader(run, d);
+    check_processes(run, d);
+    check_flows(run, d);
+    if (d.is_context()) check_context(run, d);
+    check_parent(run, d);
+  }
+}
