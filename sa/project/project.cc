@@ -33,6 +33,12 @@ void copy_objects(project_diagram& d) {
       p.number = o->number;
       p.name = o->name;
       p.line = o->line;
+      p.x = o->x;
+      p.y = o->y;
+      p.radius = o->radius;
+      p.width = o->width;
+      p.height = o->height;
+      p.double_line = o->double_line;
       index[o] = static_cast<int>(d.objects.size());
       d.objects.push_back(p);
     }
@@ -45,6 +51,10 @@ void copy_objects(project_diagram& d) {
       p.source = end(o->source);
       p.destination = end(o->destination);
       p.bidirectional = o->bidirectional != 0;
+      p.arrows = o->bidirectional;
+      p.label_x = o->name_offset_x;
+      p.label_y = o->name_offset_y;
+      for (int r = 0; r < o->route_count; ++r) p.route.push_back(end(o->route_points[r]));
     }
   }
 }
@@ -212,10 +222,10 @@ bool parent_of(const std::string& number, std::string& parent_number, int& proce
   return true;
 }
 
-project load_project(const std::vector<std::string>& arguments, bool ignore_case) {
+project load_project(const std::vector<std::string>& arguments, const load_options& options) {
   project p;
-  set_name_compare(ignore_case);
-  load_dictionary(p);
+  set_name_compare(options.ignore_case);
+  if (options.dictionary) load_dictionary(p);
   std::vector<std::string> args = arguments;
   if (args.empty()) args.push_back("-1*");
   for (const std::string& argument : args) {
@@ -232,7 +242,7 @@ project load_project(const std::vector<std::string>& arguments, bool ignore_case
     int process;
     if (!parent_of(p.diagrams[i].number, parent_number, process)) continue;
     int parent = p.find(parent_number);
-    if (parent < 0) {
+    if (parent < 0 && options.parents) {
       const char* file = dfd_file_name(parent_number.c_str());
       if (file && regular_file_exists(file)) parent = add_diagram(p, file, true);
     }

@@ -19,6 +19,15 @@ struct project_object {
   int source = -1;
   int destination = -1;
   bool bidirectional = false;
+  // The geometry as the reader scaled it (with the kit's scale, the file's
+  // own values, but for negative coordinates and sizes): centre, radius of a
+  // process, width and height of an external or store, a store's double line
+  // value, a flow's file value of bidirectional, its name offset and its
+  // route points (indexes).
+  int x = 0, y = 0, radius = 0, width = 0, height = 0, double_line = 0;
+  int arrows = 0;
+  int label_x = 0, label_y = 0;
+  std::vector<int> route;
 
   bool is_flow() const { return letter == 'F' || letter == 'C'; }
   // "P3", "F8".
@@ -69,7 +78,12 @@ struct project {
 // as the other tools print them. When a diagram's parent is not among the
 // arguments but its file is there, the parent is read too, so the child can
 // be balanced against it: it is marked `context_only`.
-project load_project(const std::vector<std::string>& arguments, bool ignore_case);
+struct load_options {
+  bool ignore_case = false;
+  bool dictionary = true;  // read data.dct (and say when there is none)
+  bool parents = true;     // read the parents the arguments leave out
+};
+project load_project(const std::vector<std::string>& arguments, const load_options& options);
 
 // The number of the diagram that holds the parent process of `number`, and
 // that process's number: "0.1.3" gives "0.1" and 3, "0" gives "-1" and -1

@@ -102,7 +102,9 @@ int run_check_command(int argc, const char* const* argv) {
       diagrams.push_back(arg);
     }
   }
-  project p = load_project(diagrams, ignore_case);
+  load_options options;
+  options.ignore_case = ignore_case;
+  project p = load_project(diagrams, options);
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, disabled);
   write_findings(stdout, findings, format);

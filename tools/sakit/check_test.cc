@@ -72,7 +72,9 @@ std::vector<std::string> check(const files& project_files, bool ignore_case = fa
   dfd_state_reset();
   sautil_reset();
   captured_streams quiet;
-  project p = load_project(arguments, ignore_case);
+  load_options options;
+  options.ignore_case = ignore_case;
+  project p = load_project(arguments, options);
   name_meanings meanings(p.has_dictionary);
   std::vector<std::string> out;
   for (const finding& f : check_project(p, meanings, {})) {

@@ -4,6 +4,7 @@
 
 #include "sa/platform/output_file.h"
 #include "tools/sakit/check_command.h"
+#include "tools/sakit/text_command.h"
 #include "tools/sakit/version.h"
 
 namespace {
@@ -13,12 +14,22 @@ const char kUsage[] =
     "\n"
     "Commands, run in a project directory (diagram files and data.dct):\n"
     "  check    check the project by the rules of structured analysis\n"
+    "  layout   lay a model written as text out into diagram files\n"
+    "  text     write diagram files as model text\n"
     "\n"
     "  sakit COMMAND --help   the options of a command\n"
     "  sakit --help           this text\n"
     "  sakit --version        the version\n";
 
 }  // namespace
+
+// Graphviz keeps some allocations of its layout for the life of the process;
+// a leak checker (in the sanitized test build) is told they are not leaks.
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libgvc.so\nleak:libcgraph.so\nleak:libcdt.so\nleak:libgvplugin_neato_layout.so\n"
+         "leak:libpathplan.so\n";
+}
+extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 int main(int argc, char** argv) {
   report_file_size_limit_as_error();
@@ -36,6 +47,8 @@ int main(int argc, char** argv) {
     return 0;
   }
   if (std::strcmp(command, "check") == 0) return run_check_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "layout") == 0) return run_layout_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "text") == 0) return run_text_command(argc - 1, argv + 1);
   std::fprintf(stderr, "sakit: unknown command '%s'\n%s", command, kUsage);
   return 2;
 }

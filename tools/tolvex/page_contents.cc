@@ -3,11 +3,11 @@
 #include <string>
 
 #include "sa/diagram/dfdutils.h"
+#include "sa/geometry/name_fit.h"
+#include "sa/geometry/ps_string.h"
+#include "sa/geometry/psclip.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
-#include "tools/tolvex/name_fit.h"
-#include "tools/tolvex/ps_string.h"
-#include "tools/tolvex/psclip.h"
 
 namespace {
 

@@ -9,6 +9,7 @@
 
 #include "sa/diagram/dfd_reader.h"
 #include "sa/diagram/dfdutils.h"
+#include "sa/geometry/psclip.h"
 #include "sa/numbers/filedir.h"
 #include "sa/numbers/sautil.h"
 #include "sa/platform/console_keys.h"
@@ -21,7 +22,6 @@
 #include "sa/text/text_reader.h"
 #include "tools/tolvex/page_contents.h"
 #include "tools/tolvex/ps_document.h"
-#include "tools/tolvex/psclip.h"
 #include "tools/tolvex/tolvex_options.h"
 
 namespace {

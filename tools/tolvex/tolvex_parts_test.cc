@@ -3,8 +3,8 @@
 #include <cmath>
 #include <string>
 
-#include "tools/tolvex/name_fit.h"
-#include "tools/tolvex/psclip.h"
+#include "sa/geometry/name_fit.h"
+#include "sa/geometry/psclip.h"
 
 namespace {
 

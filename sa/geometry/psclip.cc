@@ -1,4 +1,4 @@
-#include "tools/tolvex/psclip.h"
+#include "sa/geometry/psclip.h"
 
 #include <cstdlib>
 

@@ -1,8 +1,8 @@
-#include "tools/tolvex/name_fit.h"
+#include "sa/geometry/name_fit.h"
 
 #include <cstring>
 
-#include "tools/tolvex/ps_string.h"
+#include "sa/geometry/ps_string.h"
 
 namespace {
 
@@ -53,6 +53,31 @@ int fit_width(const char* text, int limit) {
   char plain[256];
   without_high_characters(text, plain, sizeof plain);
   return fit_plain(plain, limit);
+}
+
+std::vector<std::string> split_name(const char* text, int limit) {
+  char plain[256];
+  without_high_characters(text, plain, sizeof plain);
+  std::vector<std::string> lines(1);
+  int budget = fit_plain(plain, limit);
+  int w = 0;
+  for (std::size_t i = 0; plain[i]; ++i) {
+    char ch = plain[i];
+    w += char_width(static_cast<unsigned char>(ch));
+    if (w > budget) {
+      lines.emplace_back();
+      w = char_width(static_cast<unsigned char>(ch));
+      budget = fit_plain(plain + i, limit);
+    }
+    lines.back() += ch;
+  }
+  return lines;
+}
+
+int text_width(const std::string& text) {
+  int w = 0;
+  for (char c : text) w += char_width(static_cast<unsigned char>(c));
+  return w;
 }
 
 const char* name_lines(const char* text, int limit) {

@@ -1,0 +1,373 @@
+#include "sa/layout/layout.h"
+
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <map>
+#include <set>
+
+#include "sa/geometry/name_fit.h"
+
+namespace {
+
+// Graphviz works in points; a point is this many diagram units.
+constexpr double kUnitsPerPoint = 10.0;
+constexpr double kUnitsPerInch = 72.0 * kUnitsPerPoint;
+
+int round_up(int v, int step) { return (v + step - 1) / step * step; }
+
+// The box a flow's name takes: as wide as its widest line, one leading a line.
+model_point name_box(const std::string& name) {
+  std::vector<std::string> lines = split_name(name.c_str(), kFlowNameLimit);
+  int w = 0;
+  for (const std::string& l : lines) w = std::max(w, text_width(l));
+  return {w, static_cast<int>(lines.size()) * kNameLeading};
+}
+
+std::string number_text(double v) {
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%.2f", v);
+  return buf;
+}
+
+struct shape_size {
+  double width, height;  // whole, in diagram units
+};
+
+shape_size size_of(const model_object& o) {
+  switch (o.kind) {
+    case model_kind::process: {
+      double d = 2.0 * o.radius.value_or(400);
+      return {d, d};
+    }
+    case model_kind::external:
+    case model_kind::store: {
+      model_point s = o.size.value_or(model_point{500, 250});
+      return {2.0 * s.x, 2.0 * s.y};
+    }
+    default:
+      return {60, 60};
+  }
+}
+
+constexpr int kAttempts = 24;
+
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
+                  std::map<std::pair<std::string, std::string>, int>& joining,
+                  std::string& problem);
+
+// Pushes shapes that the compression brought over each other apart, along
+// the direction they overlap least, and keeps every shape inside the frame's
+// room; true once no two overlap (each taken as its bounding box, with a gap).
+bool settle_apart(std::map<Agnode_t*, model_point>& placed, std::map<Agnode_t*, shape_size>& sizes,
+                  double room_x, double room_y) {
+  constexpr double kGap = 60;
+  std::vector<Agnode_t*> nodes;
+  std::vector<double> x, y, w, h;
+  for (const auto& [n, p] : placed) {
+    nodes.push_back(n);
+    x.push_back(p.x);
+    y.push_back(p.y);
+    w.push_back(sizes[n].width);
+    h.push_back(sizes[n].height);
+  }
+  double left = (kFrameWidth - room_x) / 2, top = (kFrameHeight - room_y) / 2;
+  bool apart = false;
+  for (int round = 0; round < 3000 && !apart; ++round) {
+    apart = true;
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+        double dx = x[j] - x[i], dy = y[j] - y[i];
+        double ox = (w[i] + w[j]) / 2 + kGap - std::abs(dx);
+        double oy = (h[i] + h[j]) / 2 + kGap - std::abs(dy);
+        if (ox <= 0 || oy <= 0) continue;
+        apart = false;
+        if (ox < oy) {
+          double s = (dx < 0 || (dx == 0 && i % 2)) ? -1 : 1;
+          x[i] -= s * ox / 2;
+          x[j] += s * ox / 2;
+        } else {
+          double s = (dy < 0 || (dy == 0 && i % 2)) ? -1 : 1;
+          y[i] -= s * oy / 2;
+          y[j] += s * oy / 2;
+        }
+      }
+    }
+    for (std::size_t i = 0; i < nodes.size(); ++i) {
+      x[i] = std::clamp(x[i], left + w[i] / 2, left + room_x - w[i] / 2);
+      y[i] = std::clamp(y[i], top + h[i] / 2, top + room_y - h[i] / 2);
+    }
+  }
+  for (std::size_t i = 0; i < nodes.size(); ++i) {
+    placed[nodes[i]] = {static_cast<int>(std::lround(x[i])), static_cast<int>(std::lround(y[i]))};
+  }
+  return apart;
+}
+
+void set(void* object, const char* name, const std::string& value) {
+  agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
+            const_cast<char*>(""));
+}
+
+}  // namespace
+
+int process_radius_for(const std::string& name) {
+  for (int r = 400; r < 2000; r += 50) {
+    std::vector<std::string> lines = split_name(name.c_str(), process_name_limit(r));
+    int n = static_cast<int>(lines.size());
+    if (n > 3) continue;
+    // The number label above the name and the name's lines, inside the circle:
+    // the widest line fits the chord at the block's top or bottom.
+    double half_block = (n + 1) * kNameLeading / 2.0;
+    if (half_block >= r) continue;
+    double chord = 2.0 * std::sqrt(double(r) * r - half_block * half_block);
+    int widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, text_width(l));
+    if (widest + 60 <= chord) return r;
+  }
+  return 2000;
+}
+
+model_point box_size_for(const std::string& name) {
+  for (int w = 500; w < 3000; w += 50) {
+    std::vector<std::string> lines = split_name(name.c_str(), box_name_limit(w));
+    if (lines.size() > 3) continue;
+    int widest = 0;
+    for (const std::string& l : lines) widest = std::max(widest, text_width(l));
+    if (widest + 80 > 2 * w) continue;
+    int h = round_up(static_cast<int>(lines.size()) * kNameLeading / 2 + 100, 50);
+    return {w, std::max(h, 250)};
+  }
+  return {3000, 400};
+}
+
+bool lay_out(model_diagram& d, std::string& problem) {
+  // Sizes first: the layout keeps shapes of these sizes apart.
+  for (model_object& o : d.objects) {
+    if (o.kind == model_kind::process && !o.radius) o.radius = process_radius_for(o.name);
+    if ((o.kind == model_kind::external || o.kind == model_kind::store) && !o.size) {
+      o.size = box_size_for(o.name);
+    }
+  }
+  bool anything_open = false, anything_pinned = false;
+  for (const model_object& o : d.objects) {
+    if (o.is_flow())
+      anything_open |= !o.label;
+    else if (o.kind != model_kind::note)
+      (o.at ? anything_pinned : anything_open) = true;
+    else
+      anything_open |= !o.at;
+  }
+  if (!anything_open) return true;
+
+  // Two flows between the same two objects bend apart through a splitter
+  // each, placed where their names go.
+  std::map<std::pair<std::string, std::string>, int> joining;
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() && o.via.empty()) ++joining[std::minmax(o.from, o.to)];
+  }
+
+  // A drawing that cannot be brought into the frame with its shapes apart is
+  // laid out again from other starting points and with Graphviz's other ways
+  // of removing overlaps; the same model always takes the same attempts.
+  for (int attempt = 0;; ++attempt) {
+    std::string why;
+    if (lay_out_once(d, attempt, anything_pinned, joining, why)) return true;
+    if (attempt == kAttempts - 1) {
+      problem = why;
+      return false;
+    }
+  }
+}
+
+namespace {
+
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
+                  std::map<std::pair<std::string, std::string>, int>& joining,
+                  std::string& problem) {
+  static const char* const kOverlapModes[] = {"false", "scalexy", "compress"};
+  GVC_t* gvc = gvContext();
+  Agraph_t* g = agopen(const_cast<char*>("diagram"), Agundirected, nullptr);
+  set(g, "overlap", kOverlapModes[attempt % 3]);
+  set(g, "sep", "+12");
+  set(g, "splines", "false");
+  set(g, "start", std::to_string(7 + attempt / 3));  // fixed seeds: the same model, the same files
+  set(g, "mode", "major");
+  std::map<std::string, Agnode_t*> nodes;
+  std::vector<std::pair<model_object*, Agnode_t*>> labels;
+  int anonymous = 0;
+  auto node = [&](const std::string& key, const shape_size& s, const char* shape) {
+    Agnode_t* n = agnode(g, const_cast<char*>(key.c_str()), 1);
+    set(n, "shape", shape);
+    set(n, "fixedsize", "true");
+    set(n, "width", number_text(s.width / kUnitsPerInch));
+    set(n, "height", number_text(s.height / kUnitsPerInch));
+    set(n, "label", "");
+    return n;
+  };
+  auto pin = [&](Agnode_t* n, const model_point& p) {
+    set(n, "pos",
+        number_text(p.x / kUnitsPerPoint) + "," +
+            number_text((kFrameHeight - p.y) / kUnitsPerPoint) + "!");
+    set(n, "pin", "true");
+  };
+  for (model_object& o : d.objects) {
+    if (o.is_flow()) continue;
+    std::string key =
+        o.kind == model_kind::note ? "note " + std::to_string(anonymous++) : "o " + o.id;
+    shape_size s = size_of(o);
+    if (o.kind == model_kind::note) {
+      model_point b = name_box(o.name);
+      s = {double(b.x), double(b.y)};
+    }
+    Agnode_t* n = node(key, s, o.kind == model_kind::process ? "circle" : "box");
+    if (o.at && o.kind == model_kind::note) {
+      pin(n, {o.at->x + static_cast<int>(s.width / 2), o.at->y});  // a note's x is its left end
+    } else if (o.at) {
+      pin(n, *o.at);
+    }
+    if (o.kind != model_kind::note)
+      nodes[o.id] = n;
+    else
+      labels.push_back({&o, n});
+  }
+  for (model_object& o : d.objects) {
+    if (!o.is_flow()) continue;
+    model_point b = name_box(o.name);
+    Agnode_t* l = node("name " + std::to_string(anonymous++), {b.x + 120.0, b.y + 80.0}, "box");
+    std::vector<Agnode_t*> chain{nodes[o.from]};
+    for (const std::string& r : o.via) chain.push_back(nodes[r]);
+    chain.push_back(nodes[o.to]);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+      if (chain.size() == 2) {
+        agedge(g, chain[0], l, nullptr, 1);
+        agedge(g, l, chain[1], nullptr, 1);
+      } else {
+        agedge(g, chain[i], chain[i + 1], nullptr, 1);
+      }
+    }
+    if (chain.size() > 2) agedge(g, chain[chain.size() / 2], l, nullptr, 1);
+    labels.push_back({&o, l});
+  }
+  gvLayout(gvc, g, "neato");
+  if (std::getenv("SAKIT_LAYOUT_DEBUG")) gvRender(gvc, g, "plain", stderr);
+
+  // From points back to diagram units, y downwards.
+  auto position = [&](Agnode_t* n) {
+    return model_point{
+        static_cast<int>(std::lround(ND_coord(n).x * kUnitsPerPoint)),
+        static_cast<int>(std::lround(kFrameHeight - ND_coord(n).y * kUnitsPerPoint))};
+  };
+  std::map<Agnode_t*, model_point> placed;
+  std::map<Agnode_t*, shape_size> sizes;
+  for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
+    placed[n] = position(n);
+    sizes[n] = {ND_width(n) * kUnitsPerInch, ND_height(n) * kUnitsPerInch};
+  }
+  // Nothing pinned: the drawing is moved to the frame's middle, and made
+  // smaller only when it would not fit (Graphviz's own spacing is kept).
+  if (!anything_pinned) {
+    double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+    for (const auto& [n, p] : placed) {
+      x0 = std::min(x0, p.x - sizes[n].width / 2);
+      x1 = std::max(x1, p.x + sizes[n].width / 2);
+      y0 = std::min(y0, p.y - sizes[n].height / 2);
+      y1 = std::max(y1, p.y + sizes[n].height / 2);
+    }
+    double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
+    // Graphviz spreads shapes until none overlaps, often wider than the
+    // frame: the positions are brought closer, each direction on its own,
+    // as long as the shapes stay apart.
+    // The drawing's middle to the frame's middle first.
+    double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
+    double dx = cx - (x0 + x1) / 2, dy = cy - (y0 + y1) / 2;
+    for (auto& [n, p] : placed) {
+      p.x = static_cast<int>(std::lround(p.x + dx));
+      p.y = static_cast<int>(std::lround(p.y + dy));
+    }
+    x0 += dx;
+    x1 += dx;
+    y0 += dy;
+    y1 += dy;
+    double sx = 1.0, sy = 1.0;
+    for (const auto& [n, p] : placed) {
+      double half_w = sizes[n].width / 2, half_h = sizes[n].height / 2;
+      if (std::abs(p.x - cx) > 1) sx = std::min(sx, (room_x / 2 - half_w) / std::abs(p.x - cx));
+      if (std::abs(p.y - cy) > 1) sy = std::min(sy, (room_y / 2 - half_h) / std::abs(p.y - cy));
+    }
+    sx = std::max(sx, 0.0);
+    sy = std::max(sy, 0.0);
+    for (auto& [n, p] : placed) {
+      p.x = static_cast<int>(std::lround(cx + (p.x - cx) * sx));
+      p.y = static_cast<int>(std::lround(cy + (p.y - cy) * sy));
+    }
+    // A crowded drawing may use half the margin.
+    bool apart = settle_apart(placed, sizes, room_x, room_y) ||
+                 settle_apart(placed, sizes, room_x + kFrameMargin, room_y + kFrameMargin);
+    x0 = cx - (cx - x0) * sx;
+    x1 = cx + (x1 - cx) * sx;
+    y0 = cy - (cy - y0) * sy;
+    y1 = cy + (y1 - cy) * sy;
+    if (!apart) {
+      problem = "diagram " + d.number +
+                " does not fit the frame: " + std::to_string(static_cast<int>(x1 - x0)) + " by " +
+                std::to_string(static_cast<int>(y1 - y0)) + " units; split it into levels";
+      gvFreeLayout(gvc, g);
+      agclose(g);
+      gvFreeContext(gvc);
+      return false;
+    }
+  }
+  for (model_object& o : d.objects) {
+    if (o.is_flow() || o.kind == model_kind::note || o.at) continue;
+    o.at = placed[nodes[o.id]];
+  }
+  std::vector<model_object> added;
+  int next_splitter = 1;
+  std::set<int> taken;
+  for (const model_object& o : d.objects) {
+    if (o.kind == model_kind::splitter) taken.insert(o.number);
+  }
+  for (auto& [o, n] : labels) {
+    model_point at = placed[n];
+    if (!o->is_flow()) {
+      if (!o->at) o->at = model_point{at.x - static_cast<int>(sizes[n].width / 2), at.y};
+      continue;
+    }
+    if (o->label) continue;
+    const model_object* a = d.find(o->from);
+    const model_object* b = d.find(o->to);
+    model_point pa = a->at.value_or(model_point{}), pb = b->at.value_or(model_point{});
+    model_point middle{(pa.x + pb.x + 1) / 2, (pa.y + pb.y + 1) / 2};
+    o->label = model_point{at.x - middle.x, at.y - middle.y};
+    if (o->via.empty() && joining[std::minmax(o->from, o->to)] > 1) {
+      // The flow bends just under its name.
+      while (taken.count(next_splitter)) ++next_splitter;
+      model_object r;
+      r.kind = model_kind::splitter;
+      r.number = next_splitter;
+      taken.insert(next_splitter);
+      r.id = "R" + std::to_string(next_splitter);
+      r.at = model_point{at.x, at.y + static_cast<int>(sizes[n].height / 2)};
+      o->via.push_back(r.id);
+      added.push_back(r);
+    }
+  }
+  // Splitters go before the flows, as the reader needs.
+  d.objects.insert(d.objects.begin(), added.begin(), added.end());
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() || !o.at) continue;
+    if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
+      problem = "diagram " + d.number + ": " + o.id + " lies outside the frame";
+    }
+  }
+  gvFreeLayout(gvc, g);
+  agclose(g);
+  gvFreeContext(gvc);
+  return problem.empty();
+}
+
+}  // namespace

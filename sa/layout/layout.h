@@ -1,0 +1,31 @@
+// Laying a diagram of a model out through Graphviz (its neato engine, through
+// the cgraph and gvc libraries), so that the diagram reads like one an
+// analyst drew: inside the frame, no two shapes over each other, no flow name
+// over a shape.
+//
+// Objects with a position keep it (pinned); the others are placed around
+// them. A process's radius and a box's size, where the model leaves them out,
+// are chosen so the name fits its shape as TOLVEX splits and measures it (at
+// most three lines). Each flow's name is laid out as a box of its own, so
+// Graphviz keeps it off the shapes; two flows between the same two objects
+// bend apart through a splitter each.
+#pragma once
+
+#include <string>
+
+#include "sa/model/model.h"
+
+// The frame of a page in diagram units, and the margin kept inside it.
+constexpr int kFrameWidth = 11000;
+constexpr int kFrameHeight = 8000;
+constexpr int kFrameMargin = 400;
+
+// Fills in every position, radius, size and name offset the diagram leaves
+// open (splitters it adds get numbers). False, with the reason in `problem`,
+// when the diagram cannot be laid out inside the frame.
+bool lay_out(model_diagram& d, std::string& problem);
+
+// The radius a process needs for its name, and the half width and half
+// height a box needs for its name (multiples of 50).
+int process_radius_for(const std::string& name);
+model_point box_size_for(const std::string& name);

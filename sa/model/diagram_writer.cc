@@ -1,0 +1,96 @@
+#include "sa/model/diagram_writer.h"
+
+#include <set>
+
+namespace {
+
+// A name as the reader takes it back: a comma or asterisk would end it, so
+// they get a backslash.
+std::string file_name_text(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == ',' || c == '*') out += '\\';
+    out += c;
+  }
+  return out;
+}
+
+std::string n(int value) { return std::to_string(value); }
+
+std::string reference(const model_diagram& d, const std::string& id) {
+  const model_object* o = d.find(id);
+  return o ? std::string(1, file_letter(o->kind)) + n(o->number) : id;
+}
+
+std::string object_line(const model_diagram& d, const model_object& o) {
+  std::string l(1, file_letter(o.kind));
+  l += n(o.number);
+  model_point at = o.at.value_or(model_point{});
+  model_point size = o.size.value_or(model_point{});
+  switch (o.kind) {
+    case model_kind::process:
+      return l + "," + file_name_text(o.name) + "," + n(at.x) + "," + n(at.y) + "," +
+             n(o.radius.value_or(0));
+    case model_kind::external:
+      return l + "," + file_name_text(o.name) + "," + n(at.x) + "," + n(at.y) + "," + n(size.x) +
+             "," + n(size.y);
+    case model_kind::store:
+      return l + "," + file_name_text(o.name) + "," + n(at.x) + "," + n(at.y) + "," + n(size.x) +
+             "," + n(size.y) + "," + n(o.lines);
+    case model_kind::boundary:
+    case model_kind::splitter:
+      return l + "," + n(at.x) + "," + n(at.y);
+    case model_kind::note:
+      return l + "," + file_name_text(o.name) + "," + n(at.x) + "," + n(at.y);
+    case model_kind::flow:
+    case model_kind::control: {
+      model_point label = o.label.value_or(model_point{});
+      l += "," + file_name_text(o.name) + "," + reference(d, o.from) + "," + reference(d, o.to) +
+           "," + n(o.arrows) + "," + n(label.x) + "," + n(label.y);
+      for (const std::string& r : o.via) l += "," + reference(d, r);
+      return l;
+    }
+  }
+  return l;
+}
+
+}  // namespace
+
+std::string write_diagram_file(const model_diagram& d, const std::string& model_file) {
+  std::string out = std::string(kLaidOutMark) + model_file + ": change the model, not this file.\n";
+  if (d.title) out += "T," + file_name_text(*d.title) + "\n";
+  // The reader needs every object before the flows that name it.
+  std::set<std::string> written;
+  std::vector<const model_object*> waiting;
+  auto ready = [&](const model_object& f) {
+    if (!written.count(f.from) || !written.count(f.to)) return false;
+    for (const std::string& r : f.via) {
+      if (!written.count(r)) return false;
+    }
+    return true;
+  };
+  auto flush_ready = [&] {
+    for (auto i = waiting.begin(); i != waiting.end();) {
+      if (!ready(**i)) {
+        ++i;
+        continue;
+      }
+      out += object_line(d, **i) + "\n";
+      i = waiting.erase(i);
+    }
+  };
+  for (const model_object& o : d.objects) {
+    if (o.is_flow()) {
+      if (ready(o) && waiting.empty())
+        out += object_line(d, o) + "\n";
+      else
+        waiting.push_back(&o);
+      continue;
+    }
+    out += object_line(d, o) + "\n";
+    if (o.kind != model_kind::note) written.insert(o.id);
+    flush_ready();
+  }
+  for (const model_object* f : waiting) out += object_line(d, *f) + "\n";
+  return out;
+}

@@ -1,0 +1,17 @@
+// Writing a diagram of a model as a diagram file, in the format the diagram
+// reader reads: the title, then one line per object in the order of the
+// model, a flow after the objects it names.
+#pragma once
+
+#include <string>
+
+#include "sa/model/model.h"
+
+// The first line of every file the layout writes: it tells an analyst's own
+// file from one the layout may write again.
+constexpr const char* kLaidOutMark = "* Laid out by sakit from ";
+
+// The file's text; every object must have its number and its geometry (a
+// position; a process its radius, an external or store its size).
+// `model_file` is named in the first line.
+std::string write_diagram_file(const model_diagram& d, const std::string& model_file);

@@ -1,0 +1,105 @@
+#include "sa/model/model_writer.h"
+
+#include <map>
+
+namespace {
+
+std::string quoted(const std::string& name) {
+  std::string out = "\"";
+  for (char c : name) {
+    if (c == '"' || c == '\\') out += '\\';
+    out += c;
+  }
+  return out + "\"";
+}
+
+std::string point(const char* clause, const model_point& p) {
+  return std::string(" ") + clause + " " + std::to_string(p.x) + " " + std::to_string(p.y);
+}
+
+const char* keyword(model_kind k) {
+  switch (k) {
+    case model_kind::process:
+      return "process";
+    case model_kind::external:
+      return "external";
+    case model_kind::store:
+      return "store";
+    case model_kind::boundary:
+      return "boundary";
+    case model_kind::splitter:
+      return "splitter";
+    case model_kind::note:
+      return "note";
+    case model_kind::flow:
+      return "flow";
+    case model_kind::control:
+      return "control";
+  }
+  return "";
+}
+
+// True when the objects of `kind` are numbered 1, 2, 3 ... in the order of
+// the text: then their ids can be left out.
+bool numbered_in_order(const model_diagram& d, model_kind kind) {
+  int expected = 1;
+  for (const model_object& o : d.objects) {
+    if (o.kind != kind) continue;
+    if (o.number != expected++) return false;
+  }
+  return true;
+}
+
+void write_object(std::string& out, const model_diagram& d, const model_object& o, bool with_id) {
+  out += keyword(o.kind);
+  if (o.is_flow() || o.kind == model_kind::note) {
+    if (with_id) out += std::string(" ") + file_letter(o.kind) + std::to_string(o.number);
+  } else {
+    out += " " + o.id;
+  }
+  if (!o.name.empty() || o.kind == model_kind::process || o.kind == model_kind::external ||
+      o.kind == model_kind::store || o.is_flow() || o.kind == model_kind::note) {
+    if (o.kind != model_kind::boundary && o.kind != model_kind::splitter)
+      out += " " + quoted(o.name);
+  }
+  if (o.is_flow()) {
+    const char* arrow = o.arrows == 1 ? "<->" : o.arrows == 2 ? "--" : "->";
+    out += " " + o.from + " " + arrow + " " + o.to;
+    if (o.arrows < 0 || o.arrows > 2) out += " arrows " + std::to_string(o.arrows);
+    if (!o.via.empty()) {
+      out += " via";
+      for (const std::string& r : o.via) out += " " + r;
+    }
+    if (o.label) out += point("label", *o.label);
+  } else {
+    if (o.kind == model_kind::store && o.lines != 0) {
+      out += o.lines == 1   ? " double"
+             : o.lines == 2 ? " open"
+                            : " lines " + std::to_string(o.lines);
+    }
+    if (o.at) out += point("at", *o.at);
+    if (o.radius) out += " radius " + std::to_string(*o.radius);
+    if (o.size) out += point("size", *o.size);
+  }
+  (void)d;
+  out += "\n";
+}
+
+}  // namespace
+
+std::string write_model(const model& m) {
+  std::string out;
+  for (std::size_t i = 0; i < m.diagrams.size(); ++i) {
+    const model_diagram& d = m.diagrams[i];
+    if (i) out += "\n";
+    out += "diagram " + d.number;
+    if (d.title) out += " " + quoted(*d.title);
+    out += "\n";
+    std::map<model_kind, bool> ids;
+    for (model_kind k : {model_kind::flow, model_kind::control, model_kind::note}) {
+      ids[k] = !numbered_in_order(d, k);
+    }
+    for (const model_object& o : d.objects) write_object(out, d, o, ids[o.kind]);
+  }
+  return out;
+}

@@ -1,0 +1,245 @@
+// `sakit layout` and `sakit text` as users run them: the way from diagram
+// files to text and back is exact, and a laid-out diagram reads like one an
+// analyst drew, checked from the written files themselves.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "sa/dictionary/dict_store.h"
+#include "sa/geometry/name_fit.h"
+#include "sa/project/project.h"
+#include "testing/captured_streams.h"
+#include "testing/run_program.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Every line but the first (the layout's own mark).
+std::string after_first_line(const std::string& text) { return text.substr(text.find('\n') + 1); }
+
+std::vector<std::string> diagram_files(const std::string& dir) {
+  std::vector<std::string> names;
+  for (const auto& e : fs::directory_iterator(dir)) {
+    std::string n = e.path().filename().string();
+    if (n.size() > 4 && n.substr(n.size() - 4) == ".DFD") names.push_back(n);
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// A model of up to 30 objects a diagram, from a seed.
+std::string generated_model(unsigned seed) {
+  std::mt19937 rng(seed);
+  const char* words[] = {"order",  "invoice", "payment", "customer", "stock",   "item",
+                         "parcel", "request", "notice",  "report",   "account", "ledger"};
+  auto word = [&] { return std::string(words[rng() % 12]); };
+  std::string text;
+  for (const char* number : {"0", "0.1"}) {
+    text += std::string("diagram ") + number + " \"Generated " + std::to_string(seed) + "\"\n";
+    int processes = 6 + static_cast<int>(rng() % 7), externals = 2 + static_cast<int>(rng() % 3),
+        stores = 2 + static_cast<int>(rng() % 3);
+    std::vector<std::string> ids;
+    for (int i = 1; i <= processes; ++i) {
+      text += "process " + std::to_string(i) + " \"" + word() + " " + word() + "\"\n";
+      ids.push_back(std::to_string(i));
+    }
+    for (int i = 1; i <= externals; ++i) {
+      text += "external E" + std::to_string(i) + " \"" + word() + "\"\n";
+      ids.push_back("E" + std::to_string(i));
+    }
+    for (int i = 1; i <= stores; ++i) {
+      text += "store S" + std::to_string(i) + " \"" + word() + " file\"\n";
+      ids.push_back("S" + std::to_string(i));
+    }
+    int flows = 30 - static_cast<int>(ids.size());
+    for (int i = 0; i < flows; ++i) {
+      std::string from = std::to_string(1 + rng() % processes);
+      std::string to = ids[rng() % ids.size()];
+      if (to == from) continue;
+      text += "flow \"" + word() + " " + std::to_string(i) + "\" " + from +
+              (rng() % 4 ? " -> " : " <-> ") + to + "\n";
+    }
+  }
+  return text;
+}
+
+struct box {
+  double x0, y0, x1, y1;
+};
+bool overlap(const box& a, const box& b) {
+  return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
+}
+
+// The properties of a drawing an analyst would accept, from diagram files
+// in `dir`: shapes inside the frame and apart, flow names off the shapes,
+// route points outside the shapes a flow clips to.
+void expect_drawable(const std::string& dir) {
+  scoped_temp_cwd keep;  // load_project reads the current directory
+  fs::current_path(dir);
+  dict_store_reset();
+  captured_streams quiet;
+  load_options options;
+  options.dictionary = false;
+  options.parents = false;
+  project p = load_project({}, options);
+  ASSERT_EQ(quiet.err(), "");
+  for (const project_diagram& d : p.diagrams) {
+    SCOPED_TRACE(d.file);
+    std::vector<box> shapes;
+    std::vector<const project_object*> owners;
+    for (const project_object& o : d.objects) {
+      if (o.letter == 'P')
+        shapes.push_back({double(o.x - o.radius), double(o.y - o.radius), double(o.x + o.radius),
+                          double(o.y + o.radius)});
+      else if (o.letter == 'E' || o.letter == 'S')
+        shapes.push_back({double(o.x - o.width), double(o.y - o.height), double(o.x + o.width),
+                          double(o.y + o.height)});
+      else
+        continue;
+      owners.push_back(&o);
+      const box& b = shapes.back();
+      EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 11000 && b.y1 <= 8000) << o.id();
+    }
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+      for (std::size_t j = i + 1; j < shapes.size(); ++j) {
+        EXPECT_FALSE(overlap(shapes[i], shapes[j])) << owners[i]->id() << " " << owners[j]->id();
+      }
+    }
+    for (const project_object& f : d.objects) {
+      if (!f.is_flow()) continue;
+      const project_object& a = d.objects[static_cast<std::size_t>(f.source)];
+      const project_object& b = d.objects[static_cast<std::size_t>(f.destination)];
+      double nx = (a.x + b.x + 1) / 2 + f.label_x, ny = (a.y + b.y + 1) / 2 + f.label_y;
+      std::vector<std::string> lines = split_name(f.name.c_str(), kFlowNameLimit);
+      int w = 0;
+      for (const std::string& l : lines) w = std::max(w, text_width(l));
+      double h = double(lines.size()) * kNameLeading;
+      box name{nx - w / 2.0, ny - h / 2, nx + w / 2.0, ny + h / 2};
+      for (std::size_t i = 0; i < shapes.size(); ++i) {
+        EXPECT_FALSE(overlap(name, shapes[i]))
+            << f.id() << " \"" << f.name << "\" over " << owners[i]->id();
+      }
+      for (int r : f.route) {
+        const project_object& point = d.objects[static_cast<std::size_t>(r)];
+        for (const project_object* end : {&a, &b}) {
+          double dx = point.x - end->x, dy = point.y - end->y;
+          bool inside = end->letter == 'P'
+                            ? std::hypot(dx, dy) < end->radius
+                            : std::abs(dx) < end->width && std::abs(dy) < end->height;
+          EXPECT_FALSE(inside) << f.id() << " bends inside " << end->id();
+        }
+      }
+    }
+  }
+}
+
+program_run sakit(const std::vector<std::string>& args, const std::string& dir) {
+  return run_program("sakit", args, dir);
+}
+
+TEST(SakitLayout, TheExampleProjectGoesToTextAndBackExactly) {
+  temp_dir dir;
+  for (const auto& e : fs::directory_iterator(source_dir() + "/examples/orders")) {
+    fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  }
+  program_run text = sakit({"text", "-o", "model.sa"}, dir.path());
+  ASSERT_EQ(text.status, 0) << text.err;
+  // The example ships its model: it is this text.
+  EXPECT_EQ(read_file(dir.file("model.sa")),
+            read_file(source_dir() + "/examples/orders/orders.sa"));
+  fs::create_directory(dir.file("out"));
+  program_run layout = sakit({"layout", "model.sa", "-o", "out"}, dir.path());
+  ASSERT_EQ(layout.status, 0) << layout.err;
+  std::vector<std::string> files = diagram_files(dir.path());
+  ASSERT_EQ(files, diagram_files(dir.file("out")));
+  for (const std::string& f : files) {
+    EXPECT_EQ(after_first_line(read_file(dir.file("out/" + f))),
+              after_first_line(read_file(dir.file(f))))
+        << f;
+    EXPECT_EQ(read_file(dir.file("out/" + f)).rfind("* Laid out by sakit from model.sa", 0), 0u);
+  }
+  program_run again = sakit({"text"}, dir.file("out"));
+  EXPECT_EQ(again.out, read_file(dir.file("model.sa")));
+  // Written to a device, the text goes through it: the device stays.
+  program_run through = sakit({"text", "-o", "/dev/stdout"}, dir.path());
+  EXPECT_EQ(through.out, again.out);
+}
+
+TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {
+  for (unsigned seed = 1; seed <= 8; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    temp_dir dir;
+    write_file(dir.file("g.sa"), generated_model(seed));
+    fs::create_directories(dir.file("first"));
+    fs::create_directories(dir.file("second"));
+    program_run first = sakit({"layout", "g.sa", "-o", "first"}, dir.path());
+    ASSERT_EQ(first.status, 0) << first.err;
+    expect_drawable(dir.file("first"));
+    // Laid-out files to text, and that text laid out again: the same files.
+    program_run text = sakit({"text", "-o", "../back.sa"}, dir.file("first"));
+    ASSERT_EQ(text.status, 0) << text.err;
+    program_run second = sakit({"layout", "back.sa", "-o", "second"}, dir.path());
+    ASSERT_EQ(second.status, 0) << second.err;
+    for (const std::string& f : diagram_files(dir.file("first"))) {
+      EXPECT_EQ(after_first_line(read_file(dir.file("second/" + f))),
+                after_first_line(read_file(dir.file("first/" + f))))
+          << f;
+    }
+    EXPECT_EQ(sakit({"text"}, dir.file("second")).out, read_file(dir.file("back.sa")));
+  }
+}
+
+TEST(SakitLayout, TheLibraryExampleIsDrawable) {
+  temp_dir dir;
+  fs::copy_file(source_dir() + "/examples/library/library.sa", dir.file("library.sa"));
+  program_run r = sakit({"layout", "library.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(diagram_files(dir.path()), (std::vector<std::string>{"-.DFD", "0.DFD"}));
+  expect_drawable(dir.path());
+  // Pinned objects keep their place.
+  write_file(dir.file("pinned.sa"),
+             "diagram 0\nprocess 1 \"Fixed\" at 2000 3000\nprocess 2 \"Free\"\n"
+             "flow \"x\" 1 -> 2\n");
+  fs::create_directory(dir.file("p"));
+  ASSERT_EQ(sakit({"layout", "pinned.sa", "-o", "p"}, dir.path()).status, 0);
+  EXPECT_NE(read_file(dir.file("p/0.DFD")).find("\nP1,Fixed,2000,3000,"), std::string::npos);
+}
+
+TEST(SakitLayout, NeverOverwritesAnAnalystsFileAndWritesNothingOnErrors) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"),
+             "diagram 0\nprocess 1 \"A\"\nexternal E1 \"B\"\nflow \"x\" E1 -> 1\n");
+  write_file(dir.file("0.DFD"), "* drawn by hand\nP1,A,1,1,1\n");
+  program_run refused = sakit({"layout", "m.sa"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(refused.err,
+            "sakit layout: ./0.DFD was not laid out by sakit and is left as it is "
+            "(--force replaces it)\n");
+  EXPECT_EQ(read_file(dir.file("0.DFD")), "* drawn by hand\nP1,A,1,1,1\n");
+  EXPECT_EQ(sakit({"layout", "m.sa", "--force"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("0.DFD")).rfind("* Laid out by sakit from m.sa", 0), 0u);
+  EXPECT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);  // its own file: replaced
+
+  // Errors: all of them, and no file touched.
+  std::string before = read_file(dir.file("0.DFD"));
+  write_file(dir.file("bad.sa"), "diagram 0\nprocess 1 \"A\"\nflow \"x\" 1 -> E7\nflow y\n");
+  program_run bad = sakit({"layout", "bad.sa"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err,
+            "bad.sa:3:15: error: no object 'E7' in diagram 0\n"
+            "bad.sa:4:7: error: a flow needs an arrow: FROM -> TO, FROM <-> TO or FROM -- TO\n");
+  EXPECT_EQ(read_file(dir.file("0.DFD")), before);
+  EXPECT_EQ(sakit({"layout", "missing.sa"}, dir.path()).status, 2);
+  EXPECT_EQ(sakit({"layout"}, dir.path()).status, 2);
+  for (const auto& e : fs::directory_iterator(dir.path())) {
+    EXPECT_EQ(e.path().string().find(".sakit-new"), std::string::npos);  // no temporary left
+  }
+}
+
+}  // namespace

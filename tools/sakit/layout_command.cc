@@ -1,0 +1,128 @@
+// `sakit layout MODEL.sa [-o DIR] [--force]`.
+#include <errno.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sa/layout/layout.h"
+#include "sa/model/diagram_writer.h"
+#include "sa/model/model_reader.h"
+#include "sa/numbers/sautil.h"
+#include "sa/platform/file_exists.h"
+#include "sa/platform/streams.h"
+#include "sa/text/input_file.h"
+#include "sa/text/text_reader.h"
+#include "tools/sakit/file_output.h"
+#include "tools/sakit/text_command.h"
+
+namespace {
+
+const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force]\n";
+
+// The model file in text mode; false when it cannot be read (reported).
+bool read_text(const std::string& name, std::string& text) {
+  FILE* in = open_input(name.c_str());
+  if (in == nullptr) {
+    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", name.c_str(), std::strerror(errno));
+    return false;
+  }
+  int error;
+  {
+    text_reader reader(in);
+    for (int c = reader.get(); c != -1; c = reader.get()) text += static_cast<char>(c);
+    error = reader.read_error();
+  }
+  std::fclose(in);
+  if (error != 0) report_read_error(name.c_str(), error);
+  return error == 0;
+}
+
+// True when the file's first line says the layout wrote it.
+bool laid_out_by_us(const std::string& path) {
+  FILE* f = std::fopen(path.c_str(), "rb");
+  if (f == nullptr) return false;
+  char line[128] = {};
+  bool ours = std::fgets(line, sizeof line, f) &&
+              std::strncmp(line, kLaidOutMark, std::strlen(kLaidOutMark)) == 0;
+  std::fclose(f);
+  return ours;
+}
+
+std::string base_name(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+}  // namespace
+
+int run_layout_command(int argc, const char* const* argv) {
+  std::string model_file, directory = ".";
+  bool force = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kLayoutUsage, stdout);
+      std::fputs(
+          "\nLays the model out and writes one diagram file per diagram into DIR (the\n"
+          "current directory by default), named by the diagram's number (-.DFD, 0.DFD,\n"
+          "03C.DFD ...). A file the layout did not write is never replaced unless\n"
+          "--force; every file is written to a temporary name and renamed, so a failed\n"
+          "run leaves the old files whole. The model text is described in sakit(5).\n",
+          stdout);
+      return 0;
+    }
+    if (arg == "-o") {
+      if (i + 1 >= argc) {
+        std::fprintf(diag_err(), "sakit layout: -o needs a directory\n%s", kLayoutUsage);
+        return 2;
+      }
+      directory = argv[++i];
+    } else if (arg == "--force") {
+      force = true;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      std::fprintf(diag_err(), "sakit layout: unknown option '%s'\n%s", arg.c_str(), kLayoutUsage);
+      return 2;
+    } else if (model_file.empty()) {
+      model_file = arg;
+    } else {
+      std::fprintf(diag_err(), "sakit layout: one model at a time\n%s", kLayoutUsage);
+      return 2;
+    }
+  }
+  if (model_file.empty()) {
+    std::fprintf(diag_err(), "sakit layout: which model?\n%s", kLayoutUsage);
+    return 2;
+  }
+  std::string text;
+  if (!read_text(model_file, text)) return 2;
+  std::vector<model_error> errors;
+  model m = read_model(text, errors);
+  for (const model_error& e : errors) {
+    std::fprintf(diag_err(), "%s\n", format_error(model_file, e).c_str());
+  }
+  if (!errors.empty()) return 1;
+
+  std::vector<planned_file> files;
+  bool ok = true;
+  for (model_diagram& d : m.diagrams) {
+    std::string problem;
+    if (!lay_out(d, problem)) {
+      std::fprintf(diag_err(), "%s:%d:1: error: %s\n", model_file.c_str(), d.line, problem.c_str());
+      ok = false;
+      continue;
+    }
+    std::string path = directory + "/" + dfd_file_name(d.number.c_str());
+    if (!force && file_exists(path.c_str()) && !laid_out_by_us(path)) {
+      std::fprintf(diag_err(),
+                   "sakit layout: %s was not laid out by sakit and is left as it is "
+                   "(--force replaces it)\n",
+                   path.c_str());
+      return 2;
+    }
+    files.push_back({path, write_diagram_file(d, base_name(model_file))});
+  }
+  if (!ok) return 1;
+  return write_files(files) ? 0 : 2;
+}

@@ -1,0 +1,135 @@
+#include "tools/sakit/text_command.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "sa/model/model_writer.h"
+#include "sa/platform/output_file.h"
+#include "sa/platform/streams.h"
+#include "tools/sakit/file_output.h"
+
+namespace {
+
+// The reader keeps non-negative values as the file has them and moves a
+// negative coordinate or size by one towards zero: undo that.
+int file_value(int scaled) { return scaled < 0 ? scaled - 1 : scaled; }
+
+model_kind kind_of(char letter) {
+  switch (letter) {
+    case 'P':
+      return model_kind::process;
+    case 'E':
+      return model_kind::external;
+    case 'S':
+      return model_kind::store;
+    case 'B':
+      return model_kind::boundary;
+    case 'R':
+      return model_kind::splitter;
+    case 'D':
+      return model_kind::note;
+    case 'C':
+      return model_kind::control;
+    default:
+      return model_kind::flow;
+  }
+}
+
+std::string id_of(const project_object& o) {
+  return o.letter == 'P' ? std::to_string(o.number) : o.id();
+}
+
+model_diagram diagram_of(const project_diagram& pd) {
+  model_diagram d;
+  d.number = pd.number;
+  if (!pd.title.empty()) d.title = pd.title;
+  std::vector<std::size_t> order(pd.objects.size());
+  for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return pd.objects[a].line < pd.objects[b].line;
+  });
+  for (std::size_t i : order) {
+    const project_object& p = pd.objects[i];
+    model_object o;
+    o.kind = kind_of(p.letter);
+    o.number = p.number;
+    o.name = p.name;
+    o.line = p.line;
+    if (p.is_flow()) {
+      o.from = id_of(pd.objects[static_cast<std::size_t>(p.source)]);
+      o.to = id_of(pd.objects[static_cast<std::size_t>(p.destination)]);
+      for (int r : p.route) {
+        if (r >= 0) o.via.push_back(id_of(pd.objects[static_cast<std::size_t>(r)]));
+      }
+      o.arrows = p.arrows;
+      o.label = model_point{p.label_x, p.label_y};
+    } else {
+      o.id = p.letter == 'D' ? "" : id_of(p);
+      o.at = model_point{file_value(p.x), file_value(p.y)};
+      if (p.letter == 'P') o.radius = file_value(p.radius);
+      if (p.letter == 'E' || p.letter == 'S') {
+        o.size = model_point{file_value(p.width), file_value(p.height)};
+      }
+      if (p.letter == 'S') o.lines = p.double_line;
+    }
+    d.objects.push_back(std::move(o));
+  }
+  return d;
+}
+
+int usage_error(const char* usage, const std::string& why) {
+  std::fprintf(diag_err(), "%s\n%s", why.c_str(), usage);
+  return 2;
+}
+
+const char kTextUsage[] = "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa]\n";
+
+}  // namespace
+
+model model_of(const project& p) {
+  model m;
+  for (const project_diagram& d : p.diagrams) {
+    if (!d.context_only) m.diagrams.push_back(diagram_of(d));
+  }
+  return m;
+}
+
+int run_text_command(int argc, const char* const* argv) {
+  std::vector<std::string> diagrams;
+  std::string output;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kTextUsage, stdout);
+      std::fputs(
+          "\nWrites the diagram files of the current directory (-1*, all of them, by\n"
+          "default) as model text, every position and size stated, on standard output\n"
+          "or into MODEL.sa. sakit layout of that text writes the same files again.\n",
+          stdout);
+      return 0;
+    }
+    if (arg == "-o") {
+      if (i + 1 >= argc) return usage_error(kTextUsage, "sakit text: -o needs a file name");
+      output = argv[++i];
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
+      return usage_error(kTextUsage, "sakit text: unknown option '" + arg + "'");
+    } else {
+      diagrams.push_back(arg);
+    }
+  }
+  load_options options;
+  options.dictionary = false;
+  options.parents = false;
+  project p = load_project(diagrams, options);
+  std::string text = write_model(model_of(p));
+  if (output.empty()) {
+    std::fputs(text.c_str(), stdout);
+    if (!finish_output(stdout, "standard output", false)) return 2;
+  } else if (!write_files({{output, text}})) {
+    return 2;
+  }
+  return p.unreadable_files > 0 ? 2 : 0;
+}

@@ -1,0 +1,15 @@
+// `sakit text [DFD_number[*] ...] [-o MODEL.sa]`: the diagram files as model
+// text, every geometry written out; and `sakit layout MODEL.sa [-o DIR]
+// [--force]`: the model laid out into diagram files.
+#pragma once
+
+#include "sa/model/model.h"
+#include "sa/project/project.h"
+
+// The model of the diagrams read: objects in the order of their files'
+// lines, ids from the files' letters and numbers.
+model model_of(const project& p);
+
+// `argv[0]` is the command's name.
+int run_text_command(int argc, const char* const* argv);
+int run_layout_command(int argc, const char* const* argv);
