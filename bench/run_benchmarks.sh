@@ -38,6 +38,17 @@ read -r at am < <(cd "$project" && "$bin/measure" "$bin/flowadd" 2>&1 >/dev/null
 echo "flowadd: $at s, $am MB, appended $(( $(wc -l <"$project/data.dct") - before )) names"
 
 echo
+echo "sakit layout: diagrams of 30 objects laid out through Graphviz (seconds, peak MB)"
+for n in 1 200; do
+  models="$work/models$n"
+  mkdir -p "$models"
+  "$bin/gen_model" "$n" >"$models/model.sa"
+  read -r lt lm < <(cd "$models" && "$bin/measure" "$bin/sakit" layout model.sa 2>&1 >/dev/null | tail -1)
+  echo "sakit layout of $n diagram(s): $lt s, $lm MB"
+  rm -rf "$models"
+done
+
+echo
 echo "TOLVEX: diagrams of about 100 objects into one document (seconds, peak MB)"
 for n in 1250 2500 5000; do
   pages="$work/pages$n"

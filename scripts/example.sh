@@ -49,6 +49,21 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$out/orders-
   -c "<</Orientation 3>> setpagedevice" -f "$out/orders.ps"
 echo "   wrote $out/orders.pdf and $(ls "$out"/orders-page-*.png | wc -l) PNG pages"
 
+echo "== sakit layout: the lending library, written as text only, laid out into diagram files"
+mkdir -p "$out/library"
+cp "$root"/examples/library/library.sa "$root"/examples/library/data.dct "$out/library/"
+cd "$out/library"
+"$bin/sakit" layout library.sa
+echo "   wrote $(ls -- *.DFD | wc -l) diagram files into $out/library"
+"$bin/flowchk" >flowchk-report.txt 2>/dev/null
+"$bin/sakit" check >check.txt 2>&1
+echo "   FLOWCHK and sakit check on them: $(tail -1 check.txt)"
+"$bin/tolvex" -f library.ps "-1*" 2>/dev/null
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=pdfwrite -sOutputFile=library.pdf library.ps
+gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile=library-page-%d.png \
+  -c "<</Orientation 3>> setpagedevice" -f library.ps
+echo "   wrote library.pdf and $(ls library-page-*.png | wc -l) PNG pages"
+
 echo
 echo "Results are in $out:"
 echo "  flowchk-report.txt  names the diagrams use but the dictionary lacks, and more"
@@ -58,3 +73,4 @@ echo "  pretty.dct          that dictionary, sorted and laid out by BRANNOX"
 echo "  orders.ps           the diagrams as one PostScript document (TOLVEX)"
 echo "  orders.pdf          the same as PDF"
 echo "  orders-page-N.png   one picture per diagram"
+echo "  library/            the lending library laid out from library.sa, checked and drawn"

@@ -1,0 +1,28 @@
+// Any text through the model reader; a model it accepts goes through the
+// text writer, which must give text that reads back to the same text, and
+// through the diagram file writer.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "sa/model/diagram_writer.h"
+#include "sa/model/model_reader.h"
+#include "sa/model/model_writer.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  std::string_view text(reinterpret_cast<const char*>(data), size);
+  std::vector<model_error> errors;
+  model m = read_model(text, errors);
+  for (const model_error& e : errors) {
+    if (e.line < 1 || e.column < 1 || e.message.empty()) __builtin_trap();
+  }
+  if (!errors.empty()) return 0;
+  std::string written = write_model(m);
+  std::vector<model_error> again_errors;
+  model again = read_model(written, again_errors);
+  if (!again_errors.empty() || write_model(again) != written) __builtin_trap();
+  for (const model_diagram& d : m.diagrams) write_diagram_file(d, "fuzz.sa");
+  return 0;
+}
