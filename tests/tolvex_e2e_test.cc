@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <map>
+#include <nlohmann/json.hpp>
 #include <regex>
 #include <string>
 
@@ -90,6 +93,12 @@ std::string masked(const std::string& document) {
 
 class Tolvex : public ::testing::Test {
  protected:
+  void copy_example() {
+    for (const auto& entry : fs::directory_iterator(source_dir() + "/examples/orders")) {
+      fs::copy_file(entry.path(), dir_.file(entry.path().filename().string()),
+                    fs::copy_options::overwrite_existing);
+    }
+  }
   void SetUp() override {
     write_file(dir_.file("0.DFD"), kDiagram);
     write_file(dir_.file("mini.ps"), kPrologue);
@@ -272,9 +281,13 @@ const char kStrictDictionaries[] =
     "/fill { /fills fills 1 add store systemdict /fill get exec } def\n"
     "/LANDSCAPE 0 def /PORTRAIT 1 def /orientation LANDSCAPE def\n";
 
-// Every drawing procedure with every variant it has; `heads` arrowheads.
+// Every drawing procedure with every variant it has: a name too tall for its
+// circle, a low store, the captions of a page and the document's end that
+// hands the PDF navigation over (with a pdfmark that takes it, so it runs).
 const char kEveryProcedure[] =
+    "[(0)] 5500 -8320 placetext [(Caf\351 \374ber)] 5500 -8640 placetext\n"
     "(.1) [(Validate) (customer) (order)] 300 1000 1000 doProcess\n"
+    "(.2) [(Validate) (customer) (order) (now) (please)] 300 2000 1000 doProcess\n"
     "[(Customer)] 3000 1000 300 200 doExternal\n"
     "[(Orders)] 500 200 150 30 0 doFile [(Orders)] 500 900 150 30 1 doFile\n"
     "[(Orders)] 500 1600 150 30 2 doFile [(Orders)] 500 2300 150 30 3 doFile\n"
@@ -283,16 +296,21 @@ const char kEveryProcedure[] =
     "[[100 100] [900 100]] 500 100 [(a)] 2 doFlow\n"
     "[[100 100] [500 500] [900 100]] 500 100 [(a)] 3 doControlFlow\n"
     "[(note) (two lines)] 100 7000 doDescription\n"
-    "[(0.1)] 5500 -8320 placetext\n";
+    "[(0.1)] 5500 -8320 placetext [(Child)] 5500 -8640 placetext\n"
+    "(.1) [(Grandchild)] 400 1000 3000 doProcess\n"
+    "8 dict begin nav.finish end\n";
 
 TEST_F(Tolvex, PrologueProceduresStayWithinTheirDictionaries) {
   std::string prologue = read_file(source_dir() + "/tools/tolvex/tolvex.ps");
-  write_file(dir_.file("strict.ps"),
-             std::string(kStrictDictionaries) + prologue + kEveryProcedure + "fills =\n");
+  write_file(dir_.file("strict.ps"), std::string(kStrictDictionaries) +
+                                         "/pdfmark { cleartomark } def\n" + prologue +
+                                         kEveryProcedure + "fills =\n");
   program_run gs = run_command(
       "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "strict.ps"}, dir_.path());
   EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
-  EXPECT_EQ(gs.out, "4\n");  // one head, one head, two heads
+  // One head, one head, two heads; a white ground under each flow's name;
+  // the "up" mark of page 0.1.
+  EXPECT_EQ(gs.out, "9\n");
 
   // The wrapper itself catches a procedure that outgrows its dictionary.
   write_file(dir_.file("overfull.ps"), std::string(kStrictDictionaries) +
@@ -308,14 +326,88 @@ TEST_F(Tolvex, PrologueProceduresStayWithinTheirDictionaries) {
 TEST_F(Tolvex, ArrowheadsSurviveASegmentOfZeroLength) {
   std::string prologue = read_file(source_dir() + "/tools/tolvex/tolvex.ps");
   write_file(dir_.file("heads.ps"), std::string(kStrictDictionaries) + prologue +
-                                        "[[100 100] [900 100] [900 100]] 500 100 [(a)] 1 doFlow\n"
-                                        "[[100 100] [100 100] [900 100]] 500 100 [(a)] 2 doFlow\n"
-                                        "[[100 100] [100 100]] 500 100 [(a)] 3 doFlow\n"
+                                        "[[100 100] [900 100] [900 100]] 500 100 [()] 1 doFlow\n"
+                                        "[[100 100] [100 100] [900 100]] 500 100 [()] 2 doFlow\n"
+                                        "[[100 100] [100 100]] 500 100 [()] 3 doFlow\n"
                                         "fills =\n");
   program_run gs = run_command(
       "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "heads.ps"}, dir_.path());
   EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
   EXPECT_EQ(gs.out, "2\n");  // no head where the flow has no length at all
+}
+
+// A printer knows no pdfmark: the prologue's guard defines it away and notes
+// nothing for the PDF. Here `where` finds no pdfmark, as on a printer, and a
+// call that got past the guard would stop the job.
+TEST_F(Tolvex, PrintersNeverReachPdfmark) {
+  copy_example();
+  write_file(dir_.file("printer.ps"),
+             "/where { dup /pdfmark eq { pop false } { systemdict /where get exec } ifelse } def\n"
+             "/pdfmark { pdfmark_reached_the_printer } def\n");
+  program_run doc = run({"-f", "orders.ps", "-1*"});
+  ASSERT_EQ(doc.status, 0);
+  program_run gs = run_command(
+      "gs",
+      {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "printer.ps", "orders.ps"},
+      dir_.path());
+  EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
+  EXPECT_EQ(gs.out + gs.err, "");
+}
+
+// Turned into PDF, the document reads like a leveled model: an outline of
+// the diagrams nested by level, each process with a child diagram a link to
+// its page, each child page a link up to its parent's.
+TEST_F(Tolvex, PdfPagesNavigateTheLevels) {
+  copy_example();
+  ASSERT_EQ(run({"-f", "orders.ps", "-1*"}).status, 0);
+  program_run pdf = run_command("gs",
+                                {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                                 "-sOutputFile=orders.pdf", "orders.ps"},
+                                dir_.path());
+  ASSERT_EQ(pdf.status, 0) << pdf.out << pdf.err;
+  program_run json = run_command("qpdf", {"--json=2", "orders.pdf"}, dir_.path());
+  ASSERT_EQ(json.status, 0) << json.err;
+  nlohmann::json doc = nlohmann::json::parse(json.out);
+  std::string outline;
+  std::function<void(const nlohmann::json&, int)> walk = [&](const nlohmann::json& entries,
+                                                             int depth) {
+    for (const auto& e : entries) {
+      outline += std::string(2 * depth, ' ') + e["title"].get<std::string>() + " p" +
+                 std::to_string(e["destpageposfrom1"].get<int>()) + "\n";
+      walk(e["kids"], depth + 1);
+    }
+  };
+  walk(doc["outlines"], 0);
+  EXPECT_EQ(outline,
+            "-1 Order processing - context p1\n"
+            "  0 Order processing p2\n"
+            "    0.1 Receive order p3\n"
+            "    0.3 Ship order p4\n"
+            "      0.3.1 Pick items p5\n");
+  // The links of each page, as "page -> target page".
+  const auto& objects = doc["qpdf"][1];
+  auto object = [&](const nlohmann::json& ref) {
+    return objects["obj:" + ref.get<std::string>()]["value"];
+  };
+  std::map<std::string, int> page_of;
+  for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
+    page_of[doc["pages"][i]["object"].get<std::string>()] = static_cast<int>(i) + 1;
+  }
+  std::string links;
+  for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
+    nlohmann::json page = object(doc["pages"][i]["object"]);
+    if (!page.contains("/Annots")) continue;
+    nlohmann::json annots = page["/Annots"].is_string() ? object(page["/Annots"]) : page["/Annots"];
+    for (const auto& a : annots) {
+      nlohmann::json link = a.is_string() ? object(a) : a;
+      nlohmann::json dest = link.contains("/Dest") ? link["/Dest"] : link["/A"]["/D"];
+      links +=
+          std::to_string(i + 1) + "->" + std::to_string(page_of[dest[0].get<std::string>()]) + " ";
+    }
+  }
+  // -1: process 0 down to 0; 0: up, process 1 to 0.1, process 3 to 0.3;
+  // 0.1 and 0.3 up to 0, 0.3 also down to 0.3.1; 0.3.1 up.
+  EXPECT_EQ(links, "1->2 2->1 2->3 2->4 3->2 4->2 4->5 5->4 ");
 }
 
 TEST_F(Tolvex, TitlesCannotBreakOrInjectIntoTheDocument) {
