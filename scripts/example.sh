@@ -49,6 +49,10 @@ gs -q -dSAFER -dBATCH -dNOPAUSE -sDEVICE=png16m -r100 -sOutputFile="$out/orders-
   -c "<</Orientation 3>> setpagedevice" -f "$out/orders.ps"
 echo "   wrote $out/orders.pdf and $(ls "$out"/orders-page-*.png | wc -l) PNG pages"
 
+echo "== sakit site: the project as a web site (open $out/site/index.html)"
+(cd "$out/project" && "$bin/sakit" site -o "$out/site" >/dev/null 2>&1) || true
+echo "   wrote $(ls "$out/site" | wc -l) files into $out/site"
+
 echo "== sakit layout: the lending library, written as text only, laid out into diagram files"
 mkdir -p "$out/library"
 cp "$root"/examples/library/library.sa "$root"/examples/library/data.dct "$out/library/"
@@ -74,3 +78,4 @@ echo "  orders.ps           the diagrams as one PostScript document (TOLVEX)"
 echo "  orders.pdf          the same as PDF"
 echo "  orders-page-N.png   one picture per diagram"
 echo "  library/            the lending library laid out from library.sa, checked and drawn"
+echo "  site/               the order project as a web site (index.html)"

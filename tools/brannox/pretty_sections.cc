@@ -155,6 +155,23 @@ void write_aliases(formatted_writer& w) {
 
 }  // namespace
 
+void write_entry(formatted_writer& w, const dict_entry* e, pretty_section section) {
+  switch (section) {
+    case pretty_section::defined:
+      format_lvalue(w, e);
+      break;
+    case pretty_section::tbd:
+      format_tbd(w, e);
+      break;
+    case pretty_section::primitive:
+      format_primitive(w, e);
+      break;
+    case pretty_section::undefined:
+      format_undefined(w, e);
+      break;
+  }
+}
+
 void write_sections(formatted_writer& w, const entry_order& order) {
   w.put_text("\n***LVALUES***\n\n");
   write_section(w, order, format_lvalue);

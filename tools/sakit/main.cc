@@ -4,6 +4,7 @@
 
 #include "sa/platform/output_file.h"
 #include "tools/sakit/check_command.h"
+#include "tools/sakit/site_command.h"
 #include "tools/sakit/text_command.h"
 #include "tools/sakit/version.h"
 
@@ -16,6 +17,8 @@ const char kUsage[] =
     "  check    check the project by the rules of structured analysis\n"
     "  layout   lay a model written as text out into diagram files\n"
     "  text     write diagram files as model text\n"
+    "  site     write the project as a web site that opens from disk\n"
+    "  svg      write the diagrams as SVG files\n"
     "\n"
     "  sakit COMMAND --help   the options of a command\n"
     "  sakit --help           this text\n"
@@ -49,6 +52,8 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "check") == 0) return run_check_command(argc - 1, argv + 1);
   if (std::strcmp(command, "layout") == 0) return run_layout_command(argc - 1, argv + 1);
   if (std::strcmp(command, "text") == 0) return run_text_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "site") == 0) return run_site_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "svg") == 0) return run_svg_command(argc - 1, argv + 1);
   std::fprintf(stderr, "sakit: unknown command '%s'\n%s", command, kUsage);
   return 2;
 }

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "sa/diagram/dfdutils.h"
+#include "sa/geometry/drawing_codes.h"
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/ps_string.h"
 #include "sa/geometry/psclip.h"
@@ -11,38 +12,11 @@
 
 namespace {
 
-int line_code(std::int16_t double_line) {
-  switch (double_line) {
-    case 0:
-      return 1;
-    case 1:
-      return 3;
-    case 2:
-      return 2;
-    default:
-      return double_line - 2;
-  }
-}
+int line_code(std::int16_t double_line) { return store_line_code(double_line); }
 
 int arrow_code(const dfd_object& flow) {
-  int code;
-  switch (flow.bidirectional) {
-    case 0:
-      code = 1;
-      break;
-    case 1:
-      code = 3;
-      break;
-    case 2:
-      code = 0;
-      break;
-    default:
-      code = flow.route_count;
-      break;
-  }
-  if (flow.destination->kind == OBJ_ROUTE) code &= 2;
-  if (flow.source->kind == OBJ_ROUTE) code &= 1;
-  return code;
+  return flow_arrow_code(flow.bidirectional, flow.route_count, flow.source->kind == OBJ_ROUTE,
+                         flow.destination->kind == OBJ_ROUTE);
 }
 
 void draw_captions(FILE* out, const char* caption_number, const char* title) {

@@ -1,0 +1,154 @@
+#include "tools/sakit/site_command.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sa/platform/file_exists.h"
+#include "sa/platform/streams.h"
+#include "sa/project/name_meaning.h"
+#include "sa/project/project.h"
+#include "sa/svg/svg_writer.h"
+#include "sa/text/input_file.h"
+#include "sa/text/text_reader.h"
+#include "tools/sakit/check.h"
+#include "tools/sakit/file_output.h"
+#include "tools/sakit/site_pages.h"
+
+namespace {
+
+// The list of the files a run wrote, kept in the output folder: a later run
+// replaces only those, and never touches anything else there.
+constexpr const char* kManifest = ".sakit-site";
+
+struct command_line {
+  std::string directory;
+  bool ignore_case = false;
+  std::vector<std::string> diagrams;
+};
+
+// False (after the message) for a usage error.
+bool parse(int argc, const char* const* argv, const char* usage, bool with_case, command_line& c) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "-o" && i + 1 < argc) {
+      c.directory = argv[++i];
+    } else if (arg == "-i" && with_case) {
+      c.ignore_case = true;
+    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
+      std::fprintf(diag_err(), "%s: unknown option '%s'\n%s", argv[0], arg.c_str(), usage);
+      return false;
+    } else {
+      c.diagrams.push_back(arg);
+    }
+  }
+  return true;
+}
+
+std::set<std::string> manifest_of(const std::string& directory) {
+  std::set<std::string> names;
+  std::string path = directory + "/" + kManifest;
+  FILE* in = open_input(path.c_str());
+  if (in == nullptr) return names;
+  std::string line;
+  {
+    text_reader reader(in);
+    for (int ch = reader.get(); ch != -1; ch = reader.get()) {
+      if (ch != '\n') {
+        line += static_cast<char>(ch);
+        continue;
+      }
+      if (!line.empty()) names.insert(line);
+      line.clear();
+    }
+  }
+  std::fclose(in);
+  return names;
+}
+
+// Writes the files into the folder unless one of them is not the run's own;
+// files of an earlier run that this one no longer makes go.
+int write_site(const std::string& directory, const std::map<std::string, std::string>& files) {
+  if (!file_exists(directory.c_str()) && mkdir(directory.c_str(), 0777) != 0) {
+    std::fprintf(diag_err(), "sakit: cannot make %s\n", directory.c_str());
+    return 2;
+  }
+  std::set<std::string> ours = manifest_of(directory);
+  std::vector<planned_file> planned;
+  std::string manifest;
+  for (const auto& [name, text] : files) {
+    std::string path = directory + "/" + name;
+    if (file_exists(path.c_str()) && !ours.count(name)) {
+      std::fprintf(diag_err(),
+                   "sakit: %s was not written by sakit and is left as it is; nothing written\n",
+                   path.c_str());
+      return 2;
+    }
+    planned.push_back({path, text});
+    manifest += name + "\n";
+  }
+  planned.push_back({directory + "/" + kManifest, manifest});
+  if (!write_files(planned)) return 2;
+  for (const std::string& old : ours) {
+    if (!files.count(old)) unlink((directory + "/" + old).c_str());
+  }
+  return 0;
+}
+
+const char kSiteUsage[] = "Usage: sakit site [-o DIR] [-i] [DFD_number[*] ...]\n";
+const char kSvgUsage[] = "Usage: sakit svg [-o DIR] [DFD_number[*] ...]\n";
+
+}  // namespace
+
+int run_site_command(int argc, const char* const* argv) {
+  if (argc > 1 && std::string(argv[1]) == "--help") {
+    std::fputs(kSiteUsage, stdout);
+    std::fputs(
+        "\nWrites the project as a web site that opens from disk, into DIR (site/ by\n"
+        "default): index.html, a page per diagram and dictionary.html.\n",
+        stdout);
+    return 0;
+  }
+  command_line c;
+  c.directory = "site";
+  if (!parse(argc, argv, kSiteUsage, true, c)) return 2;
+  load_options options;
+  options.ignore_case = c.ignore_case;
+  project p = load_project(c.diagrams, options);
+  name_meanings meanings(p.has_dictionary);
+  std::vector<finding> findings = check_project(p, meanings, {});
+  site_files site = make_site(p, findings);
+  int status = write_site(c.directory, site.files);
+  return status != 0 ? status : (p.unreadable_files > 0 ? 2 : 0);
+}
+
+int run_svg_command(int argc, const char* const* argv) {
+  if (argc > 1 && std::string(argv[1]) == "--help") {
+    std::fputs(kSvgUsage, stdout);
+    std::fputs(
+        "\nWrites each diagram as a standalone SVG file into DIR (the current\n"
+        "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n",
+        stdout);
+    return 0;
+  }
+  command_line c;
+  c.directory = ".";
+  if (!parse(argc, argv, kSvgUsage, false, c)) return 2;
+  load_options options;
+  options.dictionary = false;
+  options.parents = false;
+  project p = load_project(c.diagrams, options);
+  std::vector<planned_file> files;
+  for (const project_diagram& d : p.diagrams) {
+    std::string page = diagram_page(d.number);
+    std::string name = page.substr(0, page.size() - 5) + ".svg";
+    files.push_back({c.directory + "/" + name,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + diagram_svg(d) + "\n"});
+  }
+  if (!write_files(files)) return 2;
+  return p.unreadable_files > 0 ? 2 : 0;
+}

@@ -1,0 +1,295 @@
+#include "tools/sakit/site_pages.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+
+#include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_form.h"
+#include "sa/dictionary/name_writer.h"
+#include "sa/svg/svg_writer.h"
+#include "tools/brannox/entry_order.h"
+#include "tools/brannox/formatted_writer.h"
+#include "tools/brannox/pretty_sections.h"
+
+namespace {
+
+const char kStyle[] =
+    "body{font-family:Helvetica,Arial,sans-serif;margin:0 auto;max-width:1200px;padding:0 1em;"
+    "color:#111}header{border-bottom:1px solid #ccc;margin-bottom:1em}a{color:#1d4ed8}"
+    "nav.crumbs{margin:.5em 0}svg.diagram{max-width:100%;height:auto;border:1px solid #eee}"
+    "pre{white-space:pre-wrap;margin:.2em 0}.entry{border-top:1px solid #eee;padding:.4em 0}"
+    ".used{font-size:.9em;color:#444}.error{color:#b91c1c}.warning{color:#b45309}"
+    "ul.tree{list-style:none;padding-left:1.2em}table{border-collapse:collapse}"
+    "td,th{padding:.2em .6em;border-bottom:1px solid #eee;text-align:left}"
+    "#search{width:100%;max-width:30em;font-size:1em;padding:.3em}\n";
+
+// Filters the list of names and titles as one types; without script the
+// list stays whole.
+const char kSearch[] =
+    "(function(){var box=document.getElementById('search');if(!box)return;box.hidden=false;"
+    "var items=document.querySelectorAll('#names li');box.addEventListener('input',function(){"
+    "var q=box.value.toLowerCase();for(var i=0;i<items.length;i++){items[i].hidden="
+    "q!==''&&items[i].textContent.toLowerCase().indexOf(q)<0;}});})();\n";
+
+std::string page(const std::string& title, const std::string& body, bool search = false) {
+  return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
+         "<title>" +
+         xml_text(title) +
+         "</title><link rel=\"stylesheet\" href=\"site.css\"></head>"
+         "<body>" +
+         body + (search ? "<script src=\"search.js\"></script>" : "") + "</body></html>\n";
+}
+
+std::string link(const std::string& href, const std::string& text) {
+  return "<a href=\"" + xml_text(href) + "\">" + xml_text(text) + "</a>";
+}
+
+std::string heading(const project_diagram& d) {
+  return d.number + (d.title.empty() ? "" : " " + d.title);
+}
+
+// The dictionary entry a diagram name stands for, or none.
+const dict_entry* entry_of(const project& p, const std::string& name) {
+  if (!p.has_dictionary || name.empty()) return nullptr;
+  return find_entry(dictionary_form(name).c_str());
+}
+
+// The text BRANNOX writes for an entry in a section.
+std::string entry_text(const dict_entry* e, pretty_section section) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* out = open_memstream(&buffer, &size);
+  if (out == nullptr) return "";
+  formatted_writer w(out);
+  write_entry(w, e, section);
+  std::fclose(out);
+  std::string text(buffer, size);
+  std::free(buffer);
+  return text;
+}
+
+// The names a definition refers to, in the order BRANNOX writes them.
+void referenced(const def_node* node, std::vector<const dict_entry*>& out) {
+  if (node == nullptr) return;
+  for (int i = 0; i < node->child_count; ++i) {
+    if (node->kind == DEF_NAME)
+      out.push_back(node->children[i].entry);
+    else
+      referenced(node->children[i].node, out);
+  }
+}
+
+// BRANNOX's text with the entry's name as an anchor and every name it
+// refers to as a link: each written name is found, in order, in the text.
+std::string linked_entry(const dict_entry* e, const std::string& text) {
+  std::vector<const dict_entry*> names{e};
+  if (e->def.kind == def_kind::node) referenced(e->def.node, names);
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i] == nullptr) continue;
+    std::string written = escaped_name(names[i]->name);
+    std::size_t found = text.find(written, at);
+    if (found == std::string::npos) continue;
+    out += xml_text(text.substr(at, found - at));
+    std::string anchor = name_anchor(names[i]->name);
+    out += i == 0
+               ? "<a id=\"" + anchor + "\" href=\"#" + anchor + "\">" + xml_text(written) + "</a>"
+               : link("#" + anchor, written);
+    at = found + written.size();
+  }
+  return out + xml_text(text.substr(at));
+}
+
+std::string dictionary_page(const project& p,
+                            const std::map<const dict_entry*, std::vector<std::string>>& used) {
+  std::string body = "<header><h1>Data dictionary</h1><nav class=\"crumbs\">" +
+                     link("index.html", "Project") + "</nav></header>";
+  if (!p.has_dictionary)
+    return page("Data dictionary", body + "<p>The project has no data.dct.</p>");
+  entry_order order = sort_entries();
+  std::vector<const dict_entry*> entries;
+  if (order.array()) {
+    for (std::size_t i = 0; i < order.size(); ++i) entries.push_back(order.array()[i]);
+  } else {
+    entry_rewind();
+    for (const dict_entry* e = entry_current(); e; e = entry_advance()) entries.push_back(e);
+  }
+  const struct {
+    pretty_section section;
+    const char* title;
+  } sections[] = {{pretty_section::defined, "Defined"},
+                  {pretty_section::tbd, "To be defined"},
+                  {pretty_section::primitive, "Primitives"},
+                  {pretty_section::undefined, "Undefined"}};
+  for (const auto& s : sections) {
+    body += "<h2>" + std::string(s.title) + "</h2>";
+    for (const dict_entry* e : entries) {
+      std::string text = entry_text(e, s.section);
+      if (text.empty()) continue;
+      body += "<div class=\"entry\"><pre>" + linked_entry(e, text) + "</pre>";
+      auto u = used.find(e);
+      if (u != used.end()) {
+        body += "<div class=\"used\">used in:";
+        for (const std::string& place : u->second) body += " " + place;
+        body += "</div>";
+      }
+      body += "</div>";
+    }
+  }
+  body += "<h2>Aliases</h2>";
+  group_rewind();
+  for (const alias_group* g = group_current(); g; g = group_advance()) {
+    if (g->member_count < 2) continue;
+    body += "<div class=\"entry\"><pre>";
+    for (int i = 0; i < g->member_count; ++i) {
+      const dict_entry* m = g->members[i];
+      // A member without a definition of its own is in no other section:
+      // its anchor is here.
+      std::string anchor = name_anchor(m->name);
+      if (m->def.kind == def_kind::none) {
+        body += "<a id=\"" + anchor + "\" href=\"#" + anchor + "\">" +
+                xml_text(escaped_name(m->name)) + "</a>";
+      } else {
+        body += link("#" + anchor, escaped_name(m->name));
+      }
+      body += i + 1 < g->member_count ? " = " : ".";
+    }
+    body += "</pre></div>";
+  }
+  return page("Data dictionary", body);
+}
+
+}  // namespace
+
+std::string diagram_page(const std::string& number) {
+  return number == "-1" ? "diagram-context.html" : "diagram-" + number + ".html";
+}
+
+std::string name_anchor(const std::string& name) {
+  static const char digits[] = "0123456789abcdef";
+  std::string out = "n-";
+  for (unsigned char c : name) {
+    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
+      out += static_cast<char>(c);
+    } else {
+      out += '_';
+      out += digits[c >> 4];
+      out += digits[c & 15];
+    }
+  }
+  return out;
+}
+
+site_files make_site(const project& p, const std::vector<finding>& findings) {
+  site_files site;
+  site.files["site.css"] = kStyle;
+  site.files["search.js"] = kSearch;
+  std::map<std::string, std::vector<const finding*>> by_file;
+  int errors = 0, warnings = 0;
+  for (const finding& f : findings) {
+    by_file[f.file].push_back(&f);
+    ++(f.level == severity::error ? errors : warnings);
+  }
+  // Where each dictionary entry is used.
+  std::map<const dict_entry*, std::vector<std::string>> used;
+  for (const project_diagram& d : p.diagrams) {
+    if (d.context_only) continue;
+    for (const project_object& o : d.objects) {
+      if (!o.is_flow() && o.letter != 'S') continue;
+      if (const dict_entry* e = entry_of(p, o.name)) {
+        used[e].push_back(link(diagram_page(d.number) + "#" + o.id(), d.number + " " + o.id()));
+      }
+    }
+  }
+  // The diagram pages.
+  std::string tree = "<ul class=\"tree\">";
+  std::set<std::string> numbers;
+  for (const project_diagram& d : p.diagrams) {
+    if (!d.context_only) numbers.insert(d.number);
+  }
+  for (const project_diagram& d : p.diagrams) {
+    if (d.context_only) continue;
+    int depth = d.is_context()
+                    ? 0
+                    : 1 + static_cast<int>(std::count(d.number.begin(), d.number.end(), '.'));
+    tree += "<li style=\"margin-left:" + std::to_string(depth * 1.2) + "em\">" +
+            link(diagram_page(d.number), heading(d)) + "</li>";
+    svg_options options;
+    options.process_link = [&](const project_diagram& in, const project_object& process) {
+      std::string child = in.is_context() ? "0" : in.number + "." + std::to_string(process.number);
+      return numbers.count(child) ? diagram_page(child) : std::string();
+    };
+    options.name_link = [&](const std::string& name) {
+      const dict_entry* e = entry_of(p, name);
+      return e ? "dictionary.html#" + name_anchor(e->name) : std::string();
+    };
+    std::string list;
+    for (const finding* f : by_file[d.file]) {
+      if (!f->object.empty()) options.marks[f->object].push_back(f->message);
+      list += "<li class=\"" + std::string(f->level == severity::error ? "error" : "warning") +
+              "\">" + xml_text(f->file + ":" + std::to_string(f->line) + ": ") +
+              (f->object.empty() ? "" : link("#" + f->object, f->object) + " ") +
+              xml_text(f->message) + " [" + xml_text(f->rule) + "]</li>";
+    }
+    std::string crumbs = link("index.html", "Project");
+    std::vector<const project_diagram*> ancestors;
+    for (int parent = d.parent; parent >= 0;
+         parent = p.diagrams[static_cast<std::size_t>(parent)].parent) {
+      ancestors.insert(ancestors.begin(), &p.diagrams[static_cast<std::size_t>(parent)]);
+      if (ancestors.size() > 16) break;
+    }
+    for (const project_diagram* a : ancestors)
+      crumbs += " / " + link(diagram_page(a->number), heading(*a));
+    crumbs += " / " + xml_text(heading(d));
+    std::string body = "<header><h1>" + xml_text(heading(d)) + "</h1><nav class=\"crumbs\">" +
+                       crumbs + "</nav></header>" + diagram_svg(d, options) +
+                       "<h2 id=\"findings\">Findings</h2>" +
+                       (list.empty() ? "<p>None.</p>" : "<ul>" + list + "</ul>");
+    site.files[diagram_page(d.number)] = page(heading(d), body);
+  }
+  tree += "</ul>";
+  site.files["dictionary.html"] = dictionary_page(p, used);
+
+  // The index: the project's title, its diagrams by level, the check.
+  std::string title = "Project";
+  int context = p.find("-1");
+  if (context >= 0 && !p.diagrams[static_cast<std::size_t>(context)].title.empty()) {
+    title = p.diagrams[static_cast<std::size_t>(context)].title;
+  }
+  std::string summary =
+      "<p>" + std::to_string(errors) + " errors, " + std::to_string(warnings) +
+      " warnings.</p><table><tr><th>Diagram</th><th>Errors</th><th>Warnings</th></tr>";
+  for (const project_diagram& d : p.diagrams) {
+    if (d.context_only) continue;
+    int e = 0, w = 0;
+    for (const finding* f : by_file[d.file]) ++(f->level == severity::error ? e : w);
+    summary += "<tr><td>" + link(diagram_page(d.number) + "#findings", heading(d)) + "</td><td>" +
+               std::to_string(e) + "</td><td>" + std::to_string(w) + "</td></tr>";
+  }
+  summary += "</table>";
+  std::string names = "<ul id=\"names\">";
+  for (const project_diagram& d : p.diagrams) {
+    if (!d.context_only) names += "<li>" + link(diagram_page(d.number), heading(d)) + "</li>";
+  }
+  if (p.has_dictionary) {
+    entry_rewind();
+    for (const dict_entry* e = entry_current(); e; e = entry_advance()) {
+      names += "<li>" + link("dictionary.html#" + name_anchor(e->name), e->name) + "</li>";
+    }
+  }
+  names += "</ul>";
+  std::string body = "<header><h1>" + xml_text(title) + "</h1><nav class=\"crumbs\">" +
+                     link("dictionary.html", "Data dictionary") +
+                     "</nav></header>"
+                     "<h2>Diagrams</h2>" +
+                     tree + "<h2>Check</h2>" + summary +
+                     "<h2>Names and titles</h2><input id=\"search\" type=\"search\" "
+                     "placeholder=\"Find a name or title\" hidden>" +
+                     names;
+  site.files["index.html"] = page(title, body, true);
+  return site;
+}
