@@ -45,3 +45,35 @@ char file_letter(model_kind kind) {
   }
   return '?';
 }
+
+namespace {
+
+struct keyword_entry {
+  model_kind kind;
+  const char* word;
+};
+constexpr keyword_entry kKeywords[] = {
+    {model_kind::process, "process"},   {model_kind::external, "external"},
+    {model_kind::store, "store"},       {model_kind::boundary, "boundary"},
+    {model_kind::splitter, "splitter"}, {model_kind::note, "note"},
+    {model_kind::flow, "flow"},         {model_kind::control, "control"},
+};
+
+}  // namespace
+
+const char* keyword_of(model_kind kind) {
+  for (const keyword_entry& k : kKeywords) {
+    if (k.kind == kind) return k.word;
+  }
+  return "";
+}
+
+bool kind_of_keyword(const std::string& word, model_kind& kind) {
+  for (const keyword_entry& k : kKeywords) {
+    if (word == k.word) {
+      kind = k.kind;
+      return true;
+    }
+  }
+  return false;
+}

@@ -114,24 +114,9 @@ class statement_parser {
     }
     model_object o;
     o.line = line_;
-    if (k == "process")
-      o.kind = model_kind::process;
-    else if (k == "external")
-      o.kind = model_kind::external;
-    else if (k == "store")
-      o.kind = model_kind::store;
-    else if (k == "boundary")
-      o.kind = model_kind::boundary;
-    else if (k == "splitter")
-      o.kind = model_kind::splitter;
-    else if (k == "note")
-      o.kind = model_kind::note;
-    else if (k == "flow")
-      o.kind = model_kind::flow;
-    else if (k == "control")
-      o.kind = model_kind::control;
-    else
+    if (!kind_of_keyword(k, o.kind)) {
       return (void)scan_.error(keyword.column, "unknown statement '" + k + "'");
+    }
     bool ok = o.is_flow() ? flow(o) : object(o);
     if (ok) model_.diagrams.back().objects.push_back(std::move(o));
   }
@@ -240,30 +225,11 @@ class statement_parser {
     if (named) {
       token name = scan_.next();
       if (name.kind == token::end)
-        return scan_.error(name.column, "the " + kind_word(o.kind) + " needs a name");
+        return scan_.error(name.column, "the " + std::string(keyword_of(o.kind)) + " needs a name");
       if (!name_fits(name)) return false;
       o.name = name.text;
     }
     return clauses(o);
-  }
-
-  static std::string kind_word(model_kind k) {
-    switch (k) {
-      case model_kind::process:
-        return "process";
-      case model_kind::external:
-        return "external";
-      case model_kind::store:
-        return "store";
-      case model_kind::boundary:
-        return "boundary point";
-      case model_kind::splitter:
-        return "splitter";
-      case model_kind::note:
-        return "note";
-      default:
-        return "flow";
-    }
   }
 
   bool clauses(model_object& o) {
@@ -304,8 +270,8 @@ class statement_parser {
       } else if (t.kind == token::word && c == "arrows" && o.is_flow()) {
         if (!integer(o.arrows, "an arrows value")) return false;
       } else {
-        return scan_.error(t.column,
-                           "unexpected '" + c + "' in a " + kind_word(o.kind) + " statement");
+        return scan_.error(t.column, "unexpected '" + c + "' in a " +
+                                         std::string(keyword_of(o.kind)) + " statement");
       }
     }
   }

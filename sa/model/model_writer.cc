@@ -17,28 +17,6 @@ std::string point(const char* clause, const model_point& p) {
   return std::string(" ") + clause + " " + std::to_string(p.x) + " " + std::to_string(p.y);
 }
 
-const char* keyword(model_kind k) {
-  switch (k) {
-    case model_kind::process:
-      return "process";
-    case model_kind::external:
-      return "external";
-    case model_kind::store:
-      return "store";
-    case model_kind::boundary:
-      return "boundary";
-    case model_kind::splitter:
-      return "splitter";
-    case model_kind::note:
-      return "note";
-    case model_kind::flow:
-      return "flow";
-    case model_kind::control:
-      return "control";
-  }
-  return "";
-}
-
 // True when the objects of `kind` are numbered 1, 2, 3 ... in the order of
 // the text: then their ids can be left out.
 bool numbered_in_order(const model_diagram& d, model_kind kind) {
@@ -51,7 +29,7 @@ bool numbered_in_order(const model_diagram& d, model_kind kind) {
 }
 
 void write_object(std::string& out, const model_diagram& d, const model_object& o, bool with_id) {
-  out += keyword(o.kind);
+  out += keyword_of(o.kind);
   if (o.is_flow() || o.kind == model_kind::note) {
     if (with_id) out += std::string(" ") + file_letter(o.kind) + std::to_string(o.number);
   } else {
