@@ -17,7 +17,7 @@ namespace fs = std::filesystem;
 namespace {
 
 // Every shape kind: long and short names, a name too tall for its circle
-// and for its box, low stores (the spec's own S3,Orders,500,200,150,30,1
+// and for its box, low stores (the classic low store S3,Orders,500,200,150,30,1
 // among them), crossing flows, a bent flow, a control flow, a Latin-1 title.
 const char kEveryShape[] =
     "T,Caf\xe9 \xfc"

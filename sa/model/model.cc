@@ -77,3 +77,13 @@ bool kind_of_keyword(const std::string& word, model_kind& kind) {
   }
   return false;
 }
+
+bool kind_of_letter(char letter, model_kind& kind) {
+  for (const keyword_entry& k : kKeywords) {
+    if (file_letter(k.kind) == letter) {
+      kind = k.kind;
+      return true;
+    }
+  }
+  return false;
+}

@@ -56,6 +56,9 @@ struct model {
 // The letter of an object kind in a diagram file: P, E, S, B, R, D, F, C.
 char file_letter(model_kind kind);
 
+// The kind of a diagram file's letter; false for a letter of no object.
+bool kind_of_letter(char letter, model_kind& kind);
+
 // The keyword of a kind's statements in the model text ("process",
 // "boundary" ...), and the kind of a keyword (false when it is none).
 const char* keyword_of(model_kind kind);

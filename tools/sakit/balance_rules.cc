@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
 struct side_flow {
   const project_diagram* diagram;
   int index;

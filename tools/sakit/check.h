@@ -44,6 +44,9 @@ void check_project_rules(check_run& run);
 std::vector<finding> check_project(const project& p, name_meanings& meanings,
                                    const std::set<std::string>& disabled);
 
+// A name as the findings quote it.
+inline std::string quoted(const std::string& name) { return "\"" + name + "\""; }
+
 // Which way a flow runs for an object: into it, out of it, both, or neither.
 struct flow_ends {
   bool into = false;

@@ -9,8 +9,6 @@
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
 struct store_use {
   const project_diagram* diagram = nullptr;  // where it is first drawn
   int index = -1;

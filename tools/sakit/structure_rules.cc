@@ -8,8 +8,6 @@
 
 namespace {
 
-std::string quoted(const std::string& name) { return "\"" + name + "\""; }
-
 // "process 3 "Ship order"", "store S1 "Orders"".
 std::string describe(const project_object& o) {
   switch (o.letter) {

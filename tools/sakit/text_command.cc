@@ -17,27 +17,6 @@ namespace {
 // negative coordinate or size by one towards zero: undo that.
 int file_value(int scaled) { return scaled < 0 ? scaled - 1 : scaled; }
 
-model_kind kind_of(char letter) {
-  switch (letter) {
-    case 'P':
-      return model_kind::process;
-    case 'E':
-      return model_kind::external;
-    case 'S':
-      return model_kind::store;
-    case 'B':
-      return model_kind::boundary;
-    case 'R':
-      return model_kind::splitter;
-    case 'D':
-      return model_kind::note;
-    case 'C':
-      return model_kind::control;
-    default:
-      return model_kind::flow;
-  }
-}
-
 std::string id_of(const project_object& o) {
   return o.letter == 'P' ? std::to_string(o.number) : o.id();
 }
@@ -54,7 +33,7 @@ model_diagram diagram_of(const project_diagram& pd) {
   for (std::size_t i : order) {
     const project_object& p = pd.objects[i];
     model_object o;
-    o.kind = kind_of(p.letter);
+    kind_of_letter(p.letter, o.kind);
     o.number = p.number;
     o.name = p.name;
     o.line = p.line;
