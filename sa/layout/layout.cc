@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -253,7 +252,6 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     labels.push_back({&o, l});
   }
   gvLayout(gvc, g, "neato");
-  if (std::getenv("SAKIT_LAYOUT_DEBUG")) gvRender(gvc, g, "plain", stderr);
 
   // From points back to diagram units, y downwards.
   auto position = [&](Agnode_t* n) {
