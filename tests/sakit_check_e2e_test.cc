@@ -98,7 +98,7 @@ TEST(SakitCheck, ExitStatuses) {
   EXPECT_EQ(warned.status, 0);
   EXPECT_EQ(warned.out,
             "-.DFD:4: warning: \"answer\" is not in the data dictionary [not-in-dictionary]\n"
-            "0 errors, 1 warnings\n");
+            "0 errors, 1 warning\n");
   program_run disabled =
       run_program("sakit", {"check", "--disable", "not-in-dictionary,unconnected"}, dir.path());
   EXPECT_EQ(disabled.out, "0 errors, 0 warnings\n");

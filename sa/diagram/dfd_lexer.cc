@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "sa/diagram/dfd_reader.h"
 #include "sa/platform/streams.h"
 #include "sa/text/decimal16.h"
 
@@ -41,6 +42,13 @@ dfd_token dfd_lexer::lexical_error() {
   std::fprintf(diag_err(), "Syntax error near line %d: offending text |%s", line_count_,
                line_ + pos_);
   std::fputs("|\n", diag_err());
+  if (problems_) {
+    dfd_problem p;
+    p.line = line_count_;
+    p.text = "Syntax error near line " + std::to_string(line_count_) + ": offending text |" +
+             std::string(line_ + pos_) + "|";
+    problems_->push_back(std::move(p));
+  }
   return end_line_and_read_next();
 }
 

@@ -6,9 +6,13 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sa/diagram/dfdutils.h"
 #include "sa/text/text_reader.h"
+
+struct dfd_problem;
 
 enum class dfd_token {
   end_of_input,
@@ -27,6 +31,9 @@ class dfd_lexer {
   explicit dfd_lexer(text_reader& in) : in_(in) {}
 
   dfd_token next();
+
+  // Where the lexer's own problem messages are also kept, with their line.
+  void keep_problems(std::vector<dfd_problem>* problems) { problems_ = problems; }
 
   int line_count() const { return line_count_; }
   const char* got() const { return got_; }
@@ -59,4 +66,5 @@ class dfd_lexer {
   char name_[kDfdNameSize] = {};
   std::int16_t number_ = 0;
   char letter_ = 0;
+  std::vector<dfd_problem>* problems_ = nullptr;
 };

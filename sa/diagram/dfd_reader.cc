@@ -1,5 +1,6 @@
 #include "sa/diagram/dfd_reader.h"
 
+#include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
@@ -45,7 +46,9 @@ struct route_builder {
 
 class dfd_parser {
  public:
-  explicit dfd_parser(text_reader& in) : lex_(in) {}
+  dfd_parser(text_reader& in, std::vector<dfd_problem>* problems) : lex_(in), kept_(problems) {
+    lex_.keep_problems(problems);
+  }
   std::uint16_t run();
 
  private:
@@ -64,6 +67,9 @@ class dfd_parser {
   }
   bool syntax_error();
   void skip_line();
+  // Prints a problem message and keeps it, with the line of the object
+  // being read and the object's letter and number when they are known.
+  [[gnu::format(printf, 4, 5)]] void problem(char letter, int number, const char* format, ...);
 
   bool read_number_and_name(std::int16_t& number, char* name);
   bool read_comma_number(std::int16_t& value);
@@ -80,11 +86,33 @@ class dfd_parser {
   const char* definition_ = "Unknown";
   std::uint16_t problems_ = 0;
   int line_ = 0;  // the line of the object being read
+  std::vector<dfd_problem>* kept_;
 };
 
+void dfd_parser::problem(char letter, int number, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list copy;
+  va_copy(copy, args);
+  std::vfprintf(err(), format, args);
+  va_end(args);
+  if (kept_) {
+    char text[512];
+    std::vsnprintf(text, sizeof text, format, copy);
+    dfd_problem p;
+    p.line = line_;
+    p.letter = letter;
+    p.number = number;
+    p.text = text;
+    while (!p.text.empty() && p.text.back() == '\n') p.text.pop_back();
+    kept_->push_back(std::move(p));
+  }
+  va_end(copy);
+}
+
 bool dfd_parser::syntax_error() {
-  std::fprintf(err(), "%s: Near line %d in %s definition: Expected %s, got %s\n", "syntax error",
-               lex_.line_count(), definition_, expected_, lex_.got());
+  problem(0, -1, "%s: Near line %d in %s definition: Expected %s, got %s\n", "syntax error",
+          lex_.line_count(), definition_, expected_, lex_.got());
   skip_line();
   return false;
 }
@@ -221,7 +249,7 @@ void dfd_parser::read_object_line(char letter) {
   }
   dfd_object* o = nullptr;
   if (lookup_object(letter, number)) {
-    std::fprintf(err(), k.duplicate, letter, number);
+    problem(letter, number, k.duplicate, letter, number);
     problems_ |= DFD_DUPLICATE;
   } else if ((o = new_object(k.code)) != nullptr) {
     o->line = line_;
@@ -255,7 +283,7 @@ void dfd_parser::read_description_line() {
   }
   dfd_object* o = nullptr;
   if (lookup_object('D', number)) {
-    std::fprintf(err(), "Duplicate Description %c%d detected!\n", 'D', number);
+    problem('D', number, "Duplicate Description %c%d detected!\n", 'D', number);
     problems_ |= DFD_DUPLICATE;
   } else if ((o = new_object(OBJ_DESCRIPTION)) != nullptr) {
     o->line = line_;
@@ -287,7 +315,7 @@ void dfd_parser::read_title_line() {
   }
   if (token_ != dfd_token::end_of_line) return (void)syntax_error();
   if (trace(5)) std::fprintf(err(), "Found a new title |%s| (%d)!\n", text, ++trace_count);
-  if (dfd_title[0] != '\0') std::fputs("Duplicate title detected!\n", err());
+  if (dfd_title[0] != '\0') problem('T', -1, "Duplicate title detected!\n");
   std::memcpy(dfd_title, text, kDfdNameSize);
 }
 
@@ -316,7 +344,7 @@ void dfd_parser::read_flow_line(char letter) {
   }
   dfd_object* flow = nullptr;
   if (lookup_object(letter, number)) {
-    std::fprintf(err(), "Duplicate flow number detected: %c%d\n", letter, number);
+    problem(letter, number, "Duplicate flow number detected: %c%d\n", letter, number);
     problems_ |= DFD_DUPLICATE;
   } else if ((flow = new_object(letter == 'C' ? OBJ_CONTROL_FLOW : OBJ_FLOW)) != nullptr) {
     flow->line = line_;
@@ -336,7 +364,7 @@ void dfd_parser::read_flow_line(char letter) {
     for (const end& e : ends) {
       *e.field = lookup_object(e.end_letter, e.end_number);
       if (*e.field == nullptr) {
-        std::fprintf(err(), e.message, letter, number, e.end_letter, e.end_number);
+        problem(letter, number, e.message, letter, number, e.end_letter, e.end_number);
         sa_free(flow);
         lex_.set_got("Unknown");
         problems_ |= DFD_UNKNOWN_END | DFD_UNDEFINED;
@@ -394,7 +422,7 @@ bool dfd_parser::read_route_list(route_builder& routes) {
     } else if (dfd_object* point = lookup_object('R', number)) {
       routes.links[routes.count++] = point;
     } else {
-      std::fprintf(err(), "Undefined route point %c%d used!\n", 'R', number);
+      problem('R', number, "Undefined route point %c%d used!\n", 'R', number);
       if (routes.count == 0) routes.discard();
       problems_ |= DFD_UNDEFINED;
     }
@@ -417,6 +445,7 @@ std::uint16_t dfd_parser::run() {
         line_ = lex_.line_count();
         break;
       default:
+        line_ = lex_.line_count();
         syntax_error();
         continue;
     }
@@ -440,8 +469,10 @@ std::uint16_t dfd_parser::run() {
 
 }  // namespace
 
-std::uint16_t parse_dfd(text_reader& in) {
-  dfd_parser parser(in);
+std::uint16_t parse_dfd(text_reader& in) { return parse_dfd(in, nullptr); }
+
+std::uint16_t parse_dfd(text_reader& in, std::vector<dfd_problem>* problems) {
+  dfd_parser parser(in, problems);
   return parser.run();
 }
 

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "sa/text/text_reader.h"
 
@@ -21,6 +23,18 @@ extern std::int16_t x_scale_min, x_scale_max, y_scale_min, y_scale_max;
 // Reads `in` to its end into the (empty) object lists and the title. Messages
 // and the trace go to the diagnostic streams. The caller closes the stream.
 std::uint16_t parse_dfd(text_reader& in);
+
+// A problem the reader reported, where it lies.
+struct dfd_problem {
+  int line = 0;     // the line of the object being read (or of the text at fault)
+  char letter = 0;  // the object's letter and number, when they were read
+  int number = -1;
+  std::string text;  // the message as printed, without its line feed
+};
+
+// Reads as parse_dfd does and also hands each problem it prints (not the
+// trace) to `problems`.
+std::uint16_t parse_dfd(text_reader& in, std::vector<dfd_problem>* problems);
 
 // Starts the diagram module afresh, as at the start of a program: the object
 // lists released, the title emptied, the list index cache cleared, the trace

@@ -2,6 +2,9 @@
 
 #include <set>
 
+#include "sa/diagram/dfd_lexer.h"
+#include "sa/text/encoding.h"
+
 namespace {
 
 // A name as the reader takes it back: a comma or asterisk would end it, so
@@ -57,7 +60,10 @@ std::string object_line(const model_diagram& d, const model_object& o) {
 }  // namespace
 
 std::string write_diagram_file(const model_diagram& d, const std::string& model_file) {
-  std::string out = std::string(kLaidOutMark) + model_file + ": change the model, not this file.\n";
+  // The model's file name is the one outside text here: a line feed in it
+  // must not start a line of its own.
+  std::string out = std::string(kLaidOutMark) + printable(model_file, false, 200) +
+                    ": change the model, not this file.\n";
   if (d.title) out += "T," + file_name_text(*d.title) + "\n";
   // The reader needs every object before the flows that name it.
   std::set<std::string> written;
@@ -93,4 +99,19 @@ std::string write_diagram_file(const model_diagram& d, const std::string& model_
   }
   for (const model_object* f : waiting) out += object_line(d, *f) + "\n";
   return out;
+}
+
+std::vector<model_error> diagram_file_errors(const model_diagram& d) {
+  std::vector<model_error> errors;
+  for (const model_object& o : d.objects) {
+    std::size_t length = object_line(d, o).size();
+    if (length > static_cast<std::size_t>(dfd_lexer::kLineMax)) {
+      errors.push_back({o.line, 1,
+                        "this " + std::string(keyword_of(o.kind)) + " needs a line of " +
+                            std::to_string(length) +
+                            " characters in the diagram file, which keeps " +
+                            std::to_string(dfd_lexer::kLineMax) + "; use fewer splitters"});
+    }
+  }
+  return errors;
 }

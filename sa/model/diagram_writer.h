@@ -4,8 +4,10 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "sa/model/model.h"
+#include "sa/model/model_reader.h"
 
 // The first line of every file the layout writes: it tells an analyst's own
 // file from one the layout may write again.
@@ -15,3 +17,8 @@ constexpr const char* kLaidOutMark = "* Laid out by sakit from ";
 // position; a process its radius, an external or store its size).
 // `model_file` is named in the first line.
 std::string write_diagram_file(const model_diagram& d, const std::string& model_file);
+
+// The objects whose line in the diagram file would be longer than the
+// diagram reader keeps (a flow through very many route points), each as an
+// error at its statement in the model.
+std::vector<model_error> diagram_file_errors(const model_diagram& d);

@@ -7,8 +7,16 @@
 
 #include "sa/diagram/dfdutils.h"
 #include "sa/numbers/sautil.h"
+#include "sa/text/encoding.h"
 
 namespace {
+
+// A token as a message quotes it: a long one cut, so a hostile file cannot
+// flood the terminal.
+std::string shown(const std::string& text) {
+  constexpr std::size_t kLongest = 60;
+  return text.size() <= kLongest ? text : text.substr(0, kLongest) + "...";
+}
 
 struct token {
   enum kind_t { word, quoted, end } kind = end;
@@ -87,6 +95,9 @@ bool is_integer(const std::string& s) {
   return true;
 }
 
+// What the diagram reader skips before a name.
+bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\v' || c == '\f'; }
+
 bool is_identifier(const std::string& s) {
   if (s.empty()) return false;
   for (char c : s) {
@@ -110,12 +121,12 @@ class statement_parser {
     const std::string& k = keyword.text;
     if (k == "diagram") return diagram(keyword);
     if (model_.diagrams.empty()) {
-      return (void)scan_.error(keyword.column, "'" + k + "' before the first 'diagram'");
+      return (void)scan_.error(keyword.column, "'" + shown(k) + "' before the first 'diagram'");
     }
     model_object o;
     o.line = line_;
     if (!kind_of_keyword(k, o.kind)) {
-      return (void)scan_.error(keyword.column, "unknown statement '" + k + "'");
+      return (void)scan_.error(keyword.column, "unknown statement '" + shown(k) + "'");
     }
     bool ok = o.is_flow() ? flow(o) : object(o);
     if (ok) model_.diagrams.back().objects.push_back(std::move(o));
@@ -129,11 +140,20 @@ class statement_parser {
                                "'diagram' needs a diagram number");
     if (check_dfd_number(number.text.c_str()) != 0) {
       return (void)scan_.error(
-          number.column, "'" + number.text + "' is no diagram number (-1, 0, 0.3, 0.3.12 ...)");
+          number.column,
+          "'" + shown(number.text) + "' is no diagram number (-1, 0, 0.3, 0.3.12 ...)");
     }
     model_diagram d;
     d.line = line_;
-    d.number = number.text;
+    // "00" and "0.01" are "0" and "0.1": one file each.
+    std::string file = dfd_file_name(number.text.c_str());
+    d.number = file_name_to_dfd_number(file.c_str());
+    if (d.number != "-1" && d.number != "0" && d.number.rfind("0.", 0) != 0) {
+      return (void)scan_.error(number.column,
+                               "diagram " + d.number +
+                                   " is outside the levels: they start at the context "
+                                   "diagram -1 and diagram 0");
+    }
     token title = scan_.next();
     if (title.kind != token::end) {
       if (!name_fits(title)) return;
@@ -150,10 +170,23 @@ class statement_parser {
     model_.diagrams.push_back(std::move(d));
   }
 
+  // A name the diagram file can carry and give back unchanged.
   bool name_fits(const token& t) {
-    if (t.text.size() > static_cast<std::size_t>(kDfdNameSize - 1)) {
-      return scan_.error(t.column, "a name of " + std::to_string(t.text.size()) +
+    const std::string& s = t.text;
+    if (s.size() > static_cast<std::size_t>(kDfdNameSize - 1)) {
+      return scan_.error(t.column, "a name of " + std::to_string(s.size()) +
                                        " characters; a diagram file keeps 63");
+    }
+    if (s.find('\0') != std::string::npos) {
+      return scan_.error(t.column, "a name with a NUL character, which a diagram file cannot hold");
+    }
+    if (!s.empty() && is_blank(s.front())) {
+      return scan_.error(t.column, "a name that begins with a blank, which a diagram file drops");
+    }
+    if (!s.empty() && s.back() == '\\') {
+      return scan_.error(t.column,
+                         "a name that ends with a backslash, which a diagram file would read as "
+                         "part of the next field");
     }
     return true;
   }
@@ -161,7 +194,7 @@ class statement_parser {
   bool at_end() {
     token t = scan_.next();
     if (t.kind == token::end) return true;
-    return scan_.error(t.column, "unexpected '" + t.text + "' at the end of the statement");
+    return scan_.error(t.column, "unexpected '" + shown(t.text) + "' at the end of the statement");
   }
 
   bool integer(int& value, const char* what) {
@@ -270,7 +303,7 @@ class statement_parser {
       } else if (t.kind == token::word && c == "arrows" && o.is_flow()) {
         if (!integer(o.arrows, "an arrows value")) return false;
       } else {
-        return scan_.error(t.column, "unexpected '" + c + "' in a " +
+        return scan_.error(t.column, "unexpected '" + shown(c) + "' in a " +
                                          std::string(keyword_of(o.kind)) + " statement");
       }
     }
@@ -337,7 +370,7 @@ void check_diagram(model_diagram& d, std::vector<model_error>& errors) {
     auto [at, inserted] = ids.emplace(o.id, &o);
     if (!inserted) {
       errors.push_back({o.line, o.id_column,
-                        "'" + o.id + "' is stated twice in diagram " + d.number +
+                        "'" + shown(o.id) + "' is stated twice in diagram " + d.number +
                             " (first on line " + std::to_string(at->second->line) + ")"});
     }
   }
@@ -347,19 +380,20 @@ void check_diagram(model_diagram& d, std::vector<model_error>& errors) {
          {std::pair{o.from, o.from_column}, std::pair{o.to, o.to_column}}) {
       const model_object* target = d.find(end);
       if (target == nullptr) {
-        errors.push_back({o.line, column, "no object '" + end + "' in diagram " + d.number});
+        errors.push_back({o.line, column, "no object '" + shown(end) + "' in diagram " + d.number});
       } else if (!is_end(*target)) {
-        errors.push_back({o.line, column, "a flow cannot end at '" + end + "'"});
+        errors.push_back({o.line, column, "a flow cannot end at '" + shown(end) + "'"});
       }
     }
     for (std::size_t i = 0; i < o.via.size(); ++i) {
       const model_object* point = d.find(o.via[i]);
       int column = i < o.via_columns.size() ? o.via_columns[i] : 0;
       if (point == nullptr) {
-        errors.push_back({o.line, column, "no splitter '" + o.via[i] + "' in diagram " + d.number});
-      } else if (point->kind != model_kind::splitter) {
         errors.push_back(
-            {o.line, column, "'" + o.via[i] + "' is no splitter: a flow runs via splitters"});
+            {o.line, column, "no splitter '" + shown(o.via[i]) + "' in diagram " + d.number});
+      } else if (point->kind != model_kind::splitter) {
+        errors.push_back({o.line, column,
+                          "'" + shown(o.via[i]) + "' is no splitter: a flow runs via splitters"});
       }
     }
   }
@@ -419,13 +453,27 @@ void assign_numbers(model_diagram& d) { numbers_assigned(d, nullptr); }
 
 model read_model(std::string_view text, std::vector<model_error>& errors) {
   model m;
+  // UTF-8, read as Latin-1 (what the diagram files hold) when it is not.
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool utf8 = is_valid_utf8(text);
   int line = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string_view::npos) end = text.size();
     ++line;
-    line_scanner scan(text.substr(start, end - start), line, errors);
+    std::string_view raw = text.substr(start, end - start);
+    std::string converted;
+    std::vector<std::size_t> outside;
+    if (utf8) {
+      converted = utf8_to_latin1(raw, outside);
+      raw = converted;
+    }
+    line_scanner scan(raw, line, errors);
+    if (!outside.empty()) {
+      scan.error(static_cast<int>(outside.front()) + 1,
+                 "a character outside Latin-1 (ISO 8859-1), which diagram files cannot hold");
+    }
     statement_parser(scan, m, line).run();
     if (end == text.size()) break;
     start = end + 1;
@@ -441,6 +489,6 @@ model read_model(std::string_view text, std::vector<model_error>& errors) {
 }
 
 std::string format_error(const std::string& file, const model_error& e) {
-  return file + ":" + std::to_string(e.line) + ":" + std::to_string(e.column) +
-         ": error: " + e.message;
+  return printable(file, false, 4096) + ":" + std::to_string(e.line) + ":" +
+         std::to_string(e.column) + ": error: " + printable(e.message, true, 4096);
 }

@@ -76,6 +76,7 @@ const name_meanings::meaning& name_meanings::of(const std::string& name) {
   if (has_composite_definition(m.entry)) {
     bounded = collect_parts(effective_definition(m.entry).node, seen, parts, kMaxParts, unbounded_);
     if (!bounded) unbounded_.insert(m.entry);
+    m.unbounded = !bounded;
   }
   if (has_composite_definition(m.entry) && bounded) {
     m.fully_defined = true;
@@ -102,3 +103,5 @@ const std::set<std::string>& name_meanings::leaves(const std::string& name) {
 }
 
 bool name_meanings::fully_defined(const std::string& name) { return of(name).fully_defined; }
+
+bool name_meanings::unbounded(const std::string& name) { return of(name).unbounded; }

@@ -36,6 +36,9 @@ class name_meanings {
   // True when the dictionary defines every leaf of the name as PRIMITIVE
   // (none is TBD, undefined or missing).
   bool fully_defined(const std::string& name);
+  // True when the name's definition reaches more than kMaxParts names: its
+  // parts and leaves are then unknown, and a balance through it undecided.
+  bool unbounded(const std::string& name);
 
  private:
   struct meaning {
@@ -43,6 +46,7 @@ class name_meanings {
     std::set<std::string> parts;
     std::set<std::string> leaves;
     bool fully_defined = false;
+    bool unbounded = false;
   };
   const meaning& of(const std::string& name);
   std::string key_of_entry(const dict_entry* e) const;

@@ -4,7 +4,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
-#include <regex>
 
 #include "sa/diagram/dfd_reader.h"
 #include "sa/diagram/dfdutils.h"
@@ -15,6 +14,7 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 
@@ -59,59 +59,51 @@ void copy_objects(project_diagram& d) {
   }
 }
 
-// The reader's messages about one diagram, each with the line it names: the
-// line in the message, else the line of the object it names, else 1.
-void attribute_messages(project_diagram& d, const std::string& text) {
-  static const std::regex line_number("[Nn]ear line ([0-9]+)");
-  static const std::regex object_id("\\b([PESBRFCD])([0-9]+)\\b");
+// The reader's problems about one diagram, each at the line of the object
+// it was reading, and naming that object when it was entered.
+void attribute_problems(project_diagram& d, const std::vector<dfd_problem>& problems) {
+  for (const dfd_problem& problem : problems) {
+    reader_message m;
+    m.line = problem.line > 0 ? problem.line : 1;
+    m.text = problem.text;
+    for (std::size_t o = 0; o < d.objects.size(); ++o) {
+      const project_object& object = d.objects[o];
+      if (object.letter == problem.letter && object.number == problem.number &&
+          object.line == problem.line) {
+        m.object = static_cast<int>(o);
+      }
+    }
+    d.reader_messages.push_back(std::move(m));
+  }
+}
+
+// Prints what the reader printed, one message a line, with its control
+// characters shown rather than sent to the terminal.
+void show_messages(const std::string& text) {
   std::size_t start = 0;
-  std::size_t first = d.reader_messages.size();
-  std::vector<bool> placed;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string message = text.substr(start, end - start);
+    std::fprintf(diag_err(), "%s\n",
+                 printable(std::string_view(text).substr(start, end - start), true, 4096).c_str());
     start = end + 1;
-    if (message.empty()) continue;
-    reader_message m;
-    m.text = message;
-    bool found = false;
-    std::smatch match;
-    if (std::regex_search(message, match, line_number)) {
-      m.line = std::atoi(match[1].str().c_str());
-      found = true;
-    } else {
-      for (std::sregex_iterator i(message.begin(), message.end(), object_id), none;
-           i != none && !found; ++i) {
-        char letter = (*i)[1].str()[0];
-        int number = std::atoi((*i)[2].str().c_str());
-        for (std::size_t o = 0; o < d.objects.size() && !found; ++o) {
-          if (d.objects[o].letter == letter && d.objects[o].number == number) {
-            m.line = d.objects[o].line;
-            m.object = static_cast<int>(o);
-            found = true;
-          }
-        }
-      }
-    }
-    placed.push_back(found);
-    d.reader_messages.push_back(m);
   }
-  // A message that names no place takes the place of the next one that does.
-  for (std::size_t i = d.reader_messages.size(); i-- > first;) {
-    if (placed[i - first] || i + 1 >= d.reader_messages.size()) continue;
-    d.reader_messages[i].line = d.reader_messages[i + 1].line;
-    placed[i - first] = placed[i + 1 - first];
+}
+
+bool open_project_file(const std::string& file, FILE*& in) {
+  const char* reason = nullptr;
+  in = open_regular_input(file.c_str(), reason);
+  if (in == nullptr) {
+    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", printable(file, false, 4096).c_str(),
+                 reason);
   }
+  return in != nullptr;
 }
 
 // Reads one diagram file; false when it cannot be read (reported).
 bool read_diagram(const std::string& file, project_diagram& d) {
-  FILE* in = open_input(file.c_str());
-  if (in == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", file.c_str(), std::strerror(errno));
-    return false;
-  }
+  FILE* in;
+  if (!open_project_file(file, in)) return false;
   // The reader's messages are shown as the other tools show them, and kept
   // to be reported as findings.
   char* captured = nullptr;
@@ -121,9 +113,10 @@ bool read_diagram(const std::string& file, project_diagram& d) {
   FILE* err = diag_err();
   if (capture) set_diag_streams(out, capture);
   int read_error;
+  std::vector<dfd_problem> problems;
   {
     text_reader reader(in);
-    parse_dfd(reader);
+    d.reader_flags = parse_dfd(reader, &problems);
     read_error = reader.read_error();
   }
   std::fclose(in);
@@ -133,14 +126,14 @@ bool read_diagram(const std::string& file, project_diagram& d) {
     std::fclose(capture);
     messages.assign(captured, captured_size);
     std::free(captured);
-    std::fputs(messages.c_str(), err);
+    show_messages(messages);
   }
   d.file = file;
   const char* number = file_name_to_dfd_number(file.c_str());
   d.number = number ? number : "";
   d.title = dfd_title;
   copy_objects(d);
-  attribute_messages(d, messages);
+  attribute_problems(d, problems);
   free_object_lists();
   std::memset(dfd_title, 0, sizeof dfd_title);
   if (read_error != 0) {
@@ -156,9 +149,8 @@ void load_dictionary(project& p) {
                  kDictionaryName);
     return;
   }
-  FILE* in = open_input(kDictionaryName);
-  if (in == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", kDictionaryName, std::strerror(errno));
+  FILE* in;
+  if (!open_project_file(kDictionaryName, in)) {
     ++p.unreadable_files;
     return;
   }
@@ -230,7 +222,15 @@ project load_project(const std::vector<std::string>& arguments, const load_optio
   if (args.empty()) args.push_back("-1*");
   for (const std::string& argument : args) {
     char* list = expand_diagram_argument(argument.c_str());
-    if (list == nullptr) continue;
+    if (list == nullptr || *list_first(list) == '\0') {
+      // A typo must not pass as a clean check.
+      if (!arguments.empty()) {
+        std::fprintf(diag_err(), "sakit: no diagram %s\n", printable(argument, false).c_str());
+        ++p.unknown_arguments;
+      }
+      sa_free(list);
+      continue;
+    }
     for (const char* name = list_first(list); *name; name = list_next(name)) {
       add_diagram(p, name, false);
     }

@@ -5,6 +5,7 @@
 // and site commands share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -34,10 +35,8 @@ struct project_object {
   std::string id() const { return letter + std::to_string(number); }
 };
 
-// A message of the diagram reader about one diagram, with the line it names:
-// the line in the message, else that of an object it names, else that of the
-// next message (the reader reports a flow's end, then the line it skipped),
-// else 1.
+// A problem the diagram reader reported about one diagram, at the line of
+// the object it was reading; `object` when that object was entered.
 struct reader_message {
   int line = 1;
   int object = -1;  // the object it names, when that was read
@@ -50,8 +49,9 @@ struct project_diagram {
   std::string title;
   std::vector<project_object> objects;
   std::vector<reader_message> reader_messages;
-  int parent = -1;          // index of the parent diagram in the project, or -1
-  int parent_process = -1;  // index of the parent process among its objects, or -1
+  std::uint16_t reader_flags = 0;  // the reader's problem flags (DFD_DUPLICATE ...)
+  int parent = -1;                 // index of the parent diagram in the project, or -1
+  int parent_process = -1;         // index of the parent process among its objects, or -1
   // Read only as the parent of a diagram of the arguments: its own rules are
   // not checked.
   bool context_only = false;
@@ -66,6 +66,9 @@ struct project {
   bool has_dictionary = false;
   // Files that could not be read (the reason was reported).
   int unreadable_files = 0;
+  // Diagram arguments that name no diagram ("sakit: no diagram X" was
+  // reported).
+  int unknown_arguments = 0;
 
   // The diagram of a number, or -1.
   int find(const std::string& number) const;

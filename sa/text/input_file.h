@@ -12,6 +12,13 @@
 // be opened: nothing of it could be read.
 FILE* open_input(const char* name);
 
+// Opens `name` for reading only when it is a regular file (links followed).
+// A device, a FIFO or a directory is refused at once, without waiting on it
+// or reading it: a project's inputs are files, and /dev/zero or a FIFO in
+// their place would hang the run or fill its memory. On failure returns
+// nullptr and sets `reason` to what to tell the user.
+FILE* open_regular_input(const char* name, const char*& reason);
+
 // "Error reading NAME: REASON" on the diagnostic error stream, for a read
 // that failed after some text had been read (`error` is the errno value).
 void report_read_error(const char* name, int error);

@@ -64,8 +64,21 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
   }
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   const char* kind = dir.input ? "input" : "output";
+  auto undecided = [&](const project_diagram& d, const side_flow& f) {
+    run.report("balance-undecided", d, f.index,
+               "the definition of " + quoted(f.name()) + " reaches more than " +
+                   std::to_string(name_meanings::kMaxParts) +
+                   " names: its balance between process " + std::to_string(process.number) +
+                   " and diagram " + child.number + " is not decided");
+  };
+  bool parent_undecided = false;
   for (const side_flow& p : dir.parent) {
     if (child_keys.count(m.key(p.name()))) continue;
+    if (m.unbounded(p.name())) {
+      undecided(parent, p);
+      parent_undecided = true;
+      continue;
+    }
     const auto& leaves = m.leaves(p.name());
     std::vector<std::string> missing;
     for (const std::string& leaf : leaves) {
@@ -87,10 +100,13 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
   }
   for (const side_flow& c : dir.child) {
     std::string key = m.key(c.name());
-    if (parent_keys.count(key) || parent_parts.count(key) ||
-        subset(m.leaves(c.name()), parent_leaves)) {
+    if (parent_keys.count(key) || parent_parts.count(key)) continue;
+    if (parent_undecided) continue;  // said on the parent's flow
+    if (m.unbounded(c.name())) {
+      undecided(child, c);
       continue;
     }
+    if (subset(m.leaves(c.name()), parent_leaves)) continue;
     run.report(dir.input ? "balance-extra-input" : "balance-extra-output", child, c.index,
                quoted(c.name()) + (dir.input ? " enters diagram " : " leaves diagram ") +
                    child.number + " but is no " + kind + " of " + owner + " on diagram " +

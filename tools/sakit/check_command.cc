@@ -10,6 +10,7 @@
 #include "sa/platform/streams.h"
 #include "sa/project/name_meaning.h"
 #include "sa/project/project.h"
+#include "sa/text/encoding.h"
 #include "tools/sakit/check.h"
 #include "tools/sakit/finding_formats.h"
 
@@ -81,7 +82,7 @@ int run_check_command(int argc, const char* const* argv) {
       else if (f == "sarif")
         format = finding_format::sarif;
       else
-        return usage_error("unknown format '" + f + "': text, json or sarif");
+        return usage_error("unknown format '" + printable(f, false) + "': text, json or sarif");
     } else if (arg.rfind("--disable", 0) == 0) {
       const char* v = value("--disable");
       if (v == nullptr) return usage_error("--disable needs rule names");
@@ -91,13 +92,13 @@ int run_check_command(int argc, const char* const* argv) {
         if (comma == std::string::npos) comma = list.size();
         std::string rule = list.substr(start, comma - start);
         if (!rule.empty() && find_rule(rule) == nullptr) {
-          return usage_error("unknown rule '" + rule + "'");
+          return usage_error("unknown rule '" + printable(rule, false) + "'");
         }
         if (!rule.empty()) disabled.insert(rule);
         start = comma + 1;
       }
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
-      return usage_error("unknown option '" + arg + "'");
+      return usage_error("unknown option '" + printable(arg, false) + "'");
     } else {
       diagrams.push_back(arg);
     }
@@ -105,6 +106,7 @@ int run_check_command(int argc, const char* const* argv) {
   load_options options;
   options.ignore_case = ignore_case;
   project p = load_project(diagrams, options);
+  if (p.unknown_arguments > 0) return 2;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, disabled);
   write_findings(stdout, findings, format);

@@ -1,6 +1,10 @@
 #include "tools/sakit/file_output.h"
 
 #include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -9,8 +13,51 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
 
 namespace {
+
+// The temporary files that exist now. The signal handler reads the list, so
+// it is changed only with those signals blocked.
+std::vector<std::string>* temporaries = nullptr;
+const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+class signals_blocked {
+ public:
+  signals_blocked() {
+    sigset_t set;
+    sigemptyset(&set);
+    for (int s : kStopSignals) sigaddset(&set, s);
+    sigprocmask(SIG_BLOCK, &set, &saved_);
+  }
+  ~signals_blocked() { sigprocmask(SIG_SETMASK, &saved_, nullptr); }
+
+ private:
+  sigset_t saved_;
+};
+
+extern "C" void remove_temporaries_and_stop(int sig) {
+  if (temporaries) {
+    for (const std::string& t : *temporaries) unlink(t.c_str());
+  }
+  signal(sig, SIG_DFL);
+  raise(sig);
+}
+
+void forget_temporary(const std::string& path) {
+  signals_blocked blocked;
+  for (auto i = temporaries->begin(); i != temporaries->end(); ++i) {
+    if (*i == path) {
+      temporaries->erase(i);
+      return;
+    }
+  }
+}
+
+void report(const std::string& path, int error) {
+  std::fprintf(diag_err(), "sakit: cannot write %s: %s\n", printable(path, false, 4096).c_str(),
+               std::strerror(error));
+}
 
 // A device or pipe (-o /dev/stdout) is written in place: renaming over it
 // would replace the device with a file.
@@ -21,53 +68,141 @@ bool is_special(const std::string& path) {
 bool write_in_place(const planned_file& f) {
   FILE* out = std::fopen(f.path.c_str(), "w");
   if (out == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot write %s: %s\n", f.path.c_str(), std::strerror(errno));
+    report(f.path, errno);
     return false;
   }
   std::fwrite(f.text.data(), 1, f.text.size(), out);
-  return finish_output(out, f.path.c_str());
+  return finish_output(out, printable(f.path, false, 4096).c_str());
+}
+
+bool write_all(int fd, const std::string& text) {
+  std::size_t done = 0;
+  while (done < text.size()) {
+    ssize_t n = write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    done += static_cast<std::size_t>(n);
+  }
+  return true;
+}
+
+// A new temporary file beside `path` holding `text`; its name, or "" after
+// the reason was reported.
+std::string write_temporary(const planned_file& f) {
+  std::size_t slash = f.path.find_last_of('/');
+  std::string folder = slash == std::string::npos ? "" : f.path.substr(0, slash + 1);
+  std::string name = slash == std::string::npos ? f.path : f.path.substr(slash + 1);
+  std::string temporary = folder + "." + name + ".sakit-XXXXXX";
+  int fd;
+  {
+    signals_blocked blocked;
+    // mkostemp creates with O_CREAT|O_EXCL: it never opens an existing file
+    // or follows a link.
+    fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd >= 0) temporaries->push_back(temporary);
+  }
+  if (fd < 0) {
+    report(f.path, errno);
+    return "";
+  }
+  mode_t mask = umask(0);
+  umask(mask);
+  int error = 0;
+  if (fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, f.text)) error = errno;
+  if (close(fd) != 0 && error == 0) error = errno;
+  if (error != 0) {
+    report(f.path, error);
+    unlink(temporary.c_str());
+    forget_temporary(temporary);
+    return "";
+  }
+  return temporary;
 }
 
 }  // namespace
 
+void remove_temporary_files_on_signals() {
+  if (temporaries == nullptr) temporaries = new std::vector<std::string>();
+  struct sigaction action = {};
+  action.sa_handler = remove_temporaries_and_stop;
+  sigemptyset(&action.sa_mask);
+  for (int s : kStopSignals) sigaddset(&action.sa_mask, s);
+  for (int s : kStopSignals) {
+    struct sigaction old;
+    // A signal the caller's shell ignores (nohup) stays ignored.
+    if (sigaction(s, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    sigaction(s, &action, nullptr);
+  }
+}
+
+bool make_directories(const std::string& directory) {
+  std::string path;
+  std::size_t start = 0;
+  while (start <= directory.size()) {
+    std::size_t slash = directory.find('/', start);
+    if (slash == std::string::npos) slash = directory.size();
+    path = directory.substr(0, slash);
+    start = slash + 1;
+    if (path.empty() || path == "." || path == "..") continue;
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) {
+      if (S_ISDIR(st.st_mode)) continue;
+      errno = ENOTDIR;
+    } else if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
+      continue;
+    }
+    std::fprintf(diag_err(), "sakit: cannot make %s: %s\n",
+                 printable(directory, false, 4096).c_str(), std::strerror(errno));
+    return false;
+  }
+  return true;
+}
+
+folder_lock::folder_lock(const std::string& directory) {
+  fd_ = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd_ < 0) return;
+  while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
+  }
+}
+
+folder_lock::~folder_lock() {
+  if (fd_ >= 0) close(fd_);  // closing releases the lock
+}
+
 bool write_files(const std::vector<planned_file>& files) {
+  if (temporaries == nullptr) temporaries = new std::vector<std::string>();
   for (const planned_file& f : files) {
     if (is_special(f.path)) {
       if (files.size() != 1) {
-        std::fprintf(diag_err(), "sakit: %s is no regular file\n", f.path.c_str());
+        std::fprintf(diag_err(), "sakit: %s is no regular file\n",
+                     printable(f.path, false, 4096).c_str());
         return false;
       }
       return write_in_place(f);
     }
   }
   std::vector<std::string> written;
-  auto discard = [&] {
-    for (const std::string& t : written) unlink(t.c_str());
+  auto discard = [&](std::size_t from) {
+    for (std::size_t i = from; i < written.size(); ++i) {
+      unlink(written[i].c_str());
+      forget_temporary(written[i]);
+    }
   };
   for (const planned_file& f : files) {
-    std::string temporary = f.path + ".sakit-new";
-    FILE* out = std::fopen(temporary.c_str(), "w");
-    if (out == nullptr) {
-      std::fprintf(diag_err(), "sakit: cannot write %s: %s\n", f.path.c_str(),
-                   std::strerror(errno));
-      discard();
+    std::string temporary = write_temporary(f);
+    if (temporary.empty()) {
+      discard(0);
       return false;
     }
     written.push_back(temporary);
-    std::fwrite(f.text.data(), 1, f.text.size(), out);
-    if (!finish_output(out, f.path.c_str())) {
-      discard();
-      return false;
-    }
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (std::rename(written[i].c_str(), files[i].path.c_str()) != 0) {
-      std::fprintf(diag_err(), "sakit: cannot write %s: %s\n", files[i].path.c_str(),
-                   std::strerror(errno));
-      std::vector<std::string> rest(written.begin() + static_cast<long>(i), written.end());
-      for (const std::string& t : rest) unlink(t.c_str());
+      report(files[i].path, errno);
+      discard(i);
       return false;
     }
+    forget_temporary(written[i]);
   }
   return true;
 }

@@ -1,6 +1,11 @@
-// Writing the files a command makes so that a failed run leaves the old
-// files whole: each is written to a temporary name beside its place, and all
-// are renamed into place only when every one was written.
+// Writing the files a command makes, safely in a folder others may write to.
+//
+// Each file is first written to a new temporary file in its own folder,
+// created exclusively under an unpredictable name (never through a link an
+// attacker planted), and renamed into place only when every file of the run
+// was written. A run stopped by SIGINT, SIGTERM or SIGHUP removes its
+// temporary files before it ends. One run at a time writes into a folder:
+// each takes an advisory lock on the folder itself.
 #pragma once
 
 #include <string>
@@ -11,6 +16,30 @@ struct planned_file {
   std::string text;
 };
 
-// Writes the files; false, with the reason reported on the diagnostic error
-// stream, when any could not be written (none is then changed).
+// Sets the handlers that remove the temporary files of a stopped run; once,
+// at the start of the program.
+void remove_temporary_files_on_signals();
+
+// Makes `directory` and its parents. False, after "sakit: cannot make DIR:
+// REASON" on the diagnostic error stream, when it cannot be made.
+bool make_directories(const std::string& directory);
+
+// An exclusive advisory lock (flock) on a folder, held while the object
+// lives; a second run waits for the first. A folder that cannot be opened is
+// left unlocked (the writes then report why).
+class folder_lock {
+ public:
+  explicit folder_lock(const std::string& directory);
+  ~folder_lock();
+  folder_lock(const folder_lock&) = delete;
+  folder_lock& operator=(const folder_lock&) = delete;
+
+ private:
+  int fd_ = -1;
+};
+
+// Writes the files; false, with the reason on the diagnostic error stream,
+// when any could not be written. When a write fails, no file has been
+// changed; a rename that fails part way leaves the files renamed before it
+// in their new form and the rest in their old one.
 bool write_files(const std::vector<planned_file>& files);

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 
+#include "sa/text/encoding.h"
 #include "tools/sakit/version.h"
 
 namespace {
@@ -15,18 +16,42 @@ void count(const std::vector<finding>& findings, int& errors, int& warnings) {
   for (const finding& f : findings) ++(f.level == severity::error ? errors : warnings);
 }
 
+// Names in messages come from Latin-1 files; a message is UTF-8 and shows
+// control characters rather than sending them to the terminal.
+std::string utf8(const std::string& latin1) { return printable(latin1, true, 4096); }
+
 void write_text(FILE* out, const std::vector<finding>& findings) {
   for (const finding& f : findings) {
-    std::fprintf(out, "%s:%d: %s: %s [%s]\n", f.file.c_str(), f.line, level_text(f.level),
-                 f.message.c_str(), f.rule.c_str());
+    std::fprintf(out, "%s:%d: %s: %s [%s]\n", printable(f.file, false, 4096).c_str(), f.line,
+                 level_text(f.level), utf8(f.message).c_str(), f.rule.c_str());
   }
   int errors, warnings;
   count(findings, errors, warnings);
-  std::fprintf(out, "%d errors, %d warnings\n", errors, warnings);
+  std::fprintf(out, "%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s", warnings,
+               warnings == 1 ? "" : "s");
 }
 
-// One value as JSON text. Names come from files: bytes that are no UTF-8 are
-// replaced, not fatal.
+// A file name as a URI reference (RFC 3986): every byte but the unreserved
+// ones and the path's slashes percent-encoded, so "0#.DFD" is one path.
+std::string uri_of(const std::string& file) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : file) {
+    bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                      c == '-' || c == '.' || c == '_' || c == '~' || c == '/';
+    if (unreserved) {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+// One value as JSON text. Texts are made UTF-8 before (latin1_to_utf8);
+// anything else that is no UTF-8 is replaced, not fatal.
 std::string json_text(const nlohmann::ordered_json& value) {
   return value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
@@ -37,10 +62,14 @@ void write_json(FILE* out, const std::vector<finding>& findings) {
   std::fputs("{\"findings\": [", out);
   const char* separator = "\n  ";
   for (const finding& f : findings) {
-    nlohmann::ordered_json item = {{"rule", f.rule},       {"severity", level_text(f.level)},
-                                   {"file", f.file},       {"line", f.line},
-                                   {"diagram", f.diagram}, {"object", f.object},
-                                   {"name", f.name},       {"message", f.message}};
+    nlohmann::ordered_json item = {{"rule", f.rule},
+                                   {"severity", level_text(f.level)},
+                                   {"file", f.file},
+                                   {"line", f.line},
+                                   {"diagram", f.diagram},
+                                   {"object", f.object},
+                                   {"name", latin1_to_utf8(f.name)},
+                                   {"message", latin1_to_utf8(f.message)}};
     std::fprintf(out, "%s%s", separator, json_text(item).c_str());
     separator = ",\n  ";
   }
@@ -73,14 +102,14 @@ void write_sarif(FILE* out, const std::vector<finding>& findings) {
   for (const finding& f : findings) {
     std::size_t index = 0;
     while (rule_order[index] != f.rule) ++index;
-    nlohmann::ordered_json result = {
-        {"ruleId", f.rule},
-        {"ruleIndex", index},
-        {"level", level_text(f.level)},
-        {"message", {{"text", f.message}}},
-        {"locations",
-         {{{"physicalLocation",
-            {{"artifactLocation", {{"uri", f.file}}}, {"region", {{"startLine", f.line}}}}}}}}};
+    nlohmann::ordered_json result = {{"ruleId", f.rule},
+                                     {"ruleIndex", index},
+                                     {"level", level_text(f.level)},
+                                     {"message", {{"text", latin1_to_utf8(f.message)}}},
+                                     {"locations",
+                                      {{{"physicalLocation",
+                                         {{"artifactLocation", {{"uri", uri_of(f.file)}}},
+                                          {"region", {{"startLine", f.line}}}}}}}}};
     std::fprintf(out, "%s%s", separator, json_text(result).c_str());
     separator = ",\n    ";
   }

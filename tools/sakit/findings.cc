@@ -14,6 +14,8 @@ const std::vector<rule_info>& check_rules() {
        "a flow out of a child diagram that is no output of its parent process"},
       {"balance-partial", severity::warning,
        "a flow of a parent process of which the child diagram has only some parts"},
+      {"balance-undecided", severity::warning,
+       "a balance left undecided: a definition reaches too many names"},
       {"black-hole", severity::error, "a process with inputs and no outputs"},
       {"miracle", severity::error, "a process with outputs and no inputs"},
       {"gray-hole", severity::warning, "a process output that none of its inputs can make"},

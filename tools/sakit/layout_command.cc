@@ -12,6 +12,7 @@
 #include "sa/numbers/sautil.h"
 #include "sa/platform/file_exists.h"
 #include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/sakit/file_output.h"
@@ -23,9 +24,11 @@ const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force]\n";
 
 // The model file in text mode; false when it cannot be read (reported).
 bool read_text(const std::string& name, std::string& text) {
-  FILE* in = open_input(name.c_str());
+  const char* reason = nullptr;
+  FILE* in = open_regular_input(name.c_str(), reason);
   if (in == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", name.c_str(), std::strerror(errno));
+    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", printable(name, false, 4096).c_str(),
+                 reason);
     return false;
   }
   int error;
@@ -41,7 +44,8 @@ bool read_text(const std::string& name, std::string& text) {
 
 // True when the file's first line says the layout wrote it.
 bool laid_out_by_us(const std::string& path) {
-  FILE* f = std::fopen(path.c_str(), "rb");
+  const char* reason = nullptr;
+  FILE* f = open_regular_input(path.c_str(), reason);
   if (f == nullptr) return false;
   char line[128] = {};
   bool ours = std::fgets(line, sizeof line, f) &&
@@ -74,7 +78,7 @@ int run_layout_command(int argc, const char* const* argv) {
       return 0;
     }
     if (arg == "-o") {
-      if (i + 1 >= argc) {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
         std::fprintf(diag_err(), "sakit layout: -o needs a directory\n%s", kLayoutUsage);
         return 2;
       }
@@ -82,7 +86,8 @@ int run_layout_command(int argc, const char* const* argv) {
     } else if (arg == "--force") {
       force = true;
     } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(diag_err(), "sakit layout: unknown option '%s'\n%s", arg.c_str(), kLayoutUsage);
+      std::fprintf(diag_err(), "sakit layout: unknown option '%s'\n%s",
+                   printable(arg, false).c_str(), kLayoutUsage);
       return 2;
     } else if (model_file.empty()) {
       model_file = arg;
@@ -104,25 +109,35 @@ int run_layout_command(int argc, const char* const* argv) {
   }
   if (!errors.empty()) return 1;
 
-  std::vector<planned_file> files;
   bool ok = true;
   for (model_diagram& d : m.diagrams) {
     std::string problem;
     if (!lay_out(d, problem)) {
-      std::fprintf(diag_err(), "%s:%d:1: error: %s\n", model_file.c_str(), d.line, problem.c_str());
+      std::fprintf(diag_err(), "%s\n", format_error(model_file, {d.line, 1, problem}).c_str());
       ok = false;
       continue;
     }
+    // What the layout added (route points) must still fit the reader's lines.
+    for (const model_error& e : diagram_file_errors(d)) {
+      std::fprintf(diag_err(), "%s\n", format_error(model_file, e).c_str());
+      ok = false;
+    }
+  }
+  if (!ok) return 1;
+
+  if (!make_directories(directory)) return 2;
+  folder_lock lock(directory);
+  std::vector<planned_file> files;
+  for (model_diagram& d : m.diagrams) {
     std::string path = directory + "/" + dfd_file_name(d.number.c_str());
     if (!force && file_exists(path.c_str()) && !laid_out_by_us(path)) {
       std::fprintf(diag_err(),
                    "sakit layout: %s was not laid out by sakit and is left as it is "
                    "(--force replaces it)\n",
-                   path.c_str());
+                   printable(path, false, 4096).c_str());
       return 2;
     }
     files.push_back({path, write_diagram_file(d, base_name(model_file))});
   }
-  if (!ok) return 1;
   return write_files(files) ? 0 : 2;
 }

@@ -3,7 +3,9 @@
 #include <cstring>
 
 #include "sa/platform/output_file.h"
+#include "sa/text/encoding.h"
 #include "tools/sakit/check_command.h"
+#include "tools/sakit/file_output.h"
 #include "tools/sakit/site_command.h"
 #include "tools/sakit/text_command.h"
 #include "tools/sakit/version.h"
@@ -34,8 +36,9 @@ extern "C" const char* __lsan_default_suppressions() {
 }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
-int main(int argc, char** argv) {
-  report_file_size_limit_as_error();
+namespace {
+
+int run_command(int argc, char** argv) {
   if (argc < 2) {
     std::fputs(kUsage, stderr);
     return 2;
@@ -54,6 +57,19 @@ int main(int argc, char** argv) {
   if (std::strcmp(command, "text") == 0) return run_text_command(argc - 1, argv + 1);
   if (std::strcmp(command, "site") == 0) return run_site_command(argc - 1, argv + 1);
   if (std::strcmp(command, "svg") == 0) return run_svg_command(argc - 1, argv + 1);
-  std::fprintf(stderr, "sakit: unknown command '%s'\n%s", command, kUsage);
+  std::fprintf(stderr, "sakit: unknown command '%s'\n%s", printable(command, false).c_str(),
+               kUsage);
   return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  report_file_size_limit_as_error();
+  remove_temporary_files_on_signals();
+  int status = run_command(argc, argv);
+  // Help, version and findings go to standard output: a full disk there is
+  // a failure too. A run that already failed on it has said so.
+  if (status != 2 && !finish_output(stdout, "standard output", false)) status = 2;
+  return status;
 }

@@ -1,9 +1,11 @@
 #include "tools/sakit/site_command.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -13,6 +15,7 @@
 #include "sa/project/name_meaning.h"
 #include "sa/project/project.h"
 #include "sa/svg/svg_writer.h"
+#include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/sakit/check.h"
@@ -35,12 +38,17 @@ struct command_line {
 bool parse(int argc, const char* const* argv, const char* usage, bool with_case, command_line& c) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "-o" && i + 1 < argc) {
+    if (arg == "-o") {
+      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
+        std::fprintf(diag_err(), "sakit %s: -o needs a directory\n%s", argv[0], usage);
+        return false;
+      }
       c.directory = argv[++i];
     } else if (arg == "-i" && with_case) {
       c.ignore_case = true;
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
-      std::fprintf(diag_err(), "%s: unknown option '%s'\n%s", argv[0], arg.c_str(), usage);
+      std::fprintf(diag_err(), "sakit %s: unknown option '%s'\n%s", argv[0],
+                   printable(arg, false).c_str(), usage);
       return false;
     } else {
       c.diagrams.push_back(arg);
@@ -49,22 +57,57 @@ bool parse(int argc, const char* const* argv, const char* usage, bool with_case,
   return true;
 }
 
+// The first bytes of a regular file in the folder (links not followed), or
+// nothing when it is no such file.
+std::optional<std::string> head_of(const std::string& path) {
+  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return std::nullopt;
+  struct stat st;
+  std::optional<std::string> head;
+  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
+    char buffer[512];
+    ssize_t n = read(fd, buffer, sizeof buffer);
+    head = std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
+  }
+  close(fd);
+  return head;
+}
+
+// The files an earlier run listed as its own. A name counts only when it is
+// a file of the kind the site is made of and a regular file in the folder:
+// a list that names anything else (../data.dct, /etc/passwd, a link) must
+// not make this run delete it.
 std::set<std::string> manifest_of(const std::string& directory) {
   std::set<std::string> names;
   std::string path = directory + "/" + kManifest;
-  FILE* in = open_input(path.c_str());
+  const char* reason = nullptr;
+  FILE* in = open_regular_input(path.c_str(), reason);
   if (in == nullptr) return names;
   std::string line;
+  auto take = [&] {
+    if (line.empty()) return;
+    bool plain = is_site_file_name(line);
+    std::string file = directory + "/" + line;
+    struct stat st;
+    bool present = lstat(file.c_str(), &st) == 0;
+    if (plain && (!present || S_ISREG(st.st_mode))) {
+      if (present) names.insert(line);
+    } else {
+      std::fprintf(diag_err(),
+                   "sakit: warning: %s names '%s', which is no file of the site: ignored\n",
+                   printable(path, false, 4096).c_str(), printable(line, false).c_str());
+    }
+    line.clear();
+  };
   {
     text_reader reader(in);
     for (int ch = reader.get(); ch != -1; ch = reader.get()) {
-      if (ch != '\n') {
+      if (ch == '\n')
+        take();
+      else
         line += static_cast<char>(ch);
-        continue;
-      }
-      if (!line.empty()) names.insert(line);
-      line.clear();
     }
+    take();
   }
   std::fclose(in);
   return names;
@@ -73,20 +116,22 @@ std::set<std::string> manifest_of(const std::string& directory) {
 // Writes the files into the folder unless one of them is not the run's own;
 // files of an earlier run that this one no longer makes go.
 int write_site(const std::string& directory, const std::map<std::string, std::string>& files) {
-  if (!file_exists(directory.c_str()) && mkdir(directory.c_str(), 0777) != 0) {
-    std::fprintf(diag_err(), "sakit: cannot make %s\n", directory.c_str());
-    return 2;
-  }
+  if (!make_directories(directory)) return 2;
+  folder_lock lock(directory);
   std::set<std::string> ours = manifest_of(directory);
   std::vector<planned_file> planned;
   std::string manifest;
   for (const auto& [name, text] : files) {
     std::string path = directory + "/" + name;
     if (file_exists(path.c_str()) && !ours.count(name)) {
-      std::fprintf(diag_err(),
-                   "sakit: %s was not written by sakit and is left as it is; nothing written\n",
-                   path.c_str());
-      return 2;
+      // A page of a run stopped before it wrote its list carries the mark.
+      std::optional<std::string> head = head_of(path);
+      if (!head || !has_site_mark(*head)) {
+        std::fprintf(diag_err(),
+                     "sakit: %s was not written by sakit and is left as it is; nothing written\n",
+                     printable(path, false, 4096).c_str());
+        return 2;
+      }
     }
     planned.push_back({path, text});
     manifest += name + "\n";
@@ -119,6 +164,7 @@ int run_site_command(int argc, const char* const* argv) {
   load_options options;
   options.ignore_case = c.ignore_case;
   project p = load_project(c.diagrams, options);
+  if (p.unknown_arguments > 0) return 2;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, {});
   site_files site = make_site(p, findings);
@@ -142,6 +188,7 @@ int run_svg_command(int argc, const char* const* argv) {
   options.dictionary = false;
   options.parents = false;
   project p = load_project(c.diagrams, options);
+  if (p.unknown_arguments > 0) return 2;
   std::vector<planned_file> files;
   for (const project_diagram& d : p.diagrams) {
     std::string page = diagram_page(d.number);
@@ -149,6 +196,8 @@ int run_svg_command(int argc, const char* const* argv) {
     files.push_back({c.directory + "/" + name,
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + diagram_svg(d) + "\n"});
   }
+  if (!make_directories(c.directory)) return 2;
+  folder_lock lock(c.directory);
   if (!write_files(files)) return 2;
   return p.unreadable_files > 0 ? 2 : 0;
 }

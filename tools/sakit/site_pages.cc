@@ -16,6 +16,7 @@
 namespace {
 
 const char kStyle[] =
+    "/* sakit site */\n"
     "body{font-family:Helvetica,Arial,sans-serif;margin:0 auto;max-width:1200px;padding:0 1em;"
     "color:#111}header{border-bottom:1px solid #ccc;margin-bottom:1em}a{color:#1d4ed8}"
     "nav.crumbs{margin:.5em 0}svg.diagram{max-width:100%;height:auto;border:1px solid #eee}"
@@ -28,6 +29,7 @@ const char kStyle[] =
 // Filters the list of names and titles as one types; without script the
 // list stays whole.
 const char kSearch[] =
+    "/* sakit site */\n"
     "(function(){var box=document.getElementById('search');if(!box)return;box.hidden=false;"
     "var items=document.querySelectorAll('#names li');box.addEventListener('input',function(){"
     "var q=box.value.toLowerCase();for(var i=0;i<items.length;i++){items[i].hidden="
@@ -35,6 +37,7 @@ const char kSearch[] =
 
 std::string page(const std::string& title, const std::string& body, bool search = false) {
   return "<!doctype html>\n<html lang=\"en\"><head><meta charset=\"utf-8\">"
+         "<meta name=\"generator\" content=\"sakit site\">"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">"
          "<title>" +
          xml_text(title) +
@@ -182,6 +185,28 @@ std::string name_anchor(const std::string& name) {
     }
   }
   return out;
+}
+
+bool is_site_file_name(const std::string& name) {
+  if (name == "index.html" || name == "dictionary.html" || name == "site.css" ||
+      name == "search.js") {
+    return true;
+  }
+  const std::string prefix = "diagram-", suffix = ".html";
+  if (name.size() <= prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+      name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0) {
+    return false;
+  }
+  for (char c : name.substr(prefix.size(), name.size() - prefix.size() - suffix.size())) {
+    bool ok = (c >= '0' && c <= '9') || c == '.' || (c >= 'a' && c <= 'z');
+    if (!ok) return false;
+  }
+  return true;
+}
+
+bool has_site_mark(std::string_view head) {
+  return head.find("<meta name=\"generator\" content=\"sakit site\">") != std::string_view::npos ||
+         head.rfind("/* sakit site */\n", 0) == 0;
 }
 
 site_files make_site(const project& p, const std::vector<finding>& findings) {

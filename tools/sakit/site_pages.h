@@ -4,6 +4,7 @@
 
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "sa/project/project.h"
@@ -17,6 +18,13 @@ std::string name_anchor(const std::string& name);
 struct site_files {
   std::map<std::string, std::string> files;  // file name -> text
 };
+
+// True for the name of a file the site is made of: index.html,
+// dictionary.html, site.css, search.js, diagram-NUMBER.html.
+bool is_site_file_name(const std::string& name);
+// True when the start of a file (its first 512 bytes) holds the mark every
+// file of the site carries, so a run stopped part way is recognised.
+bool has_site_mark(std::string_view head);
 
 // Every file of the site for the project and its findings.
 site_files make_site(const project& p, const std::vector<finding>& findings);

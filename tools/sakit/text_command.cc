@@ -9,6 +9,7 @@
 #include "sa/model/model_writer.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
 #include "tools/sakit/file_output.h"
 
 namespace {
@@ -91,10 +92,11 @@ int run_text_command(int argc, const char* const* argv) {
       return 0;
     }
     if (arg == "-o") {
-      if (i + 1 >= argc) return usage_error(kTextUsage, "sakit text: -o needs a file name");
+      if (i + 1 >= argc || argv[i + 1][0] == '\0')
+        return usage_error(kTextUsage, "sakit text: -o needs a file name");
       output = argv[++i];
     } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
-      return usage_error(kTextUsage, "sakit text: unknown option '" + arg + "'");
+      return usage_error(kTextUsage, "sakit text: unknown option '" + printable(arg, false) + "'");
     } else {
       diagrams.push_back(arg);
     }
@@ -103,12 +105,22 @@ int run_text_command(int argc, const char* const* argv) {
   options.dictionary = false;
   options.parents = false;
   project p = load_project(diagrams, options);
-  std::string text = write_model(model_of(p));
+  if (p.unknown_arguments > 0) return 2;
+  // The model text is UTF-8; the diagram files are Latin-1.
+  std::string text = latin1_to_utf8(write_model(model_of(p)));
   if (output.empty()) {
     std::fputs(text.c_str(), stdout);
     if (!finish_output(stdout, "standard output", false)) return 2;
-  } else if (!write_files({{output, text}})) {
-    return 2;
+  } else {
+    std::size_t slash = output.find_last_of('/');
+    folder_lock lock(slash == std::string::npos ? "." : output.substr(0, slash + 1));
+    if (!write_files({{output, text}})) return 2;
   }
-  return p.unreadable_files > 0 ? 2 : 0;
+  if (p.unreadable_files > 0) return 2;
+  // A diagram the reader could not read whole gives a model without what it
+  // dropped: that is no clean result.
+  for (const project_diagram& d : p.diagrams) {
+    if (d.reader_flags != 0 || !d.reader_messages.empty()) return 1;
+  }
+  return 0;
 }

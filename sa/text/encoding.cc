@@ -1,0 +1,104 @@
+#include "sa/text/encoding.h"
+
+namespace {
+
+void append_utf8(std::string& out, unsigned char c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The length of the UTF-8 sequence at `i` and its code point; 0 when it is
+// not well formed.
+std::size_t decode(std::string_view s, std::size_t i, unsigned& code) {
+  auto byte = [&](std::size_t k) { return static_cast<unsigned char>(s[k]); };
+  unsigned char c = byte(i);
+  std::size_t length;
+  unsigned minimum;
+  if (c < 0x80) {
+    code = c;
+    return 1;
+  } else if (c >= 0xC2 && c <= 0xDF) {
+    length = 2, code = c & 0x1F, minimum = 0x80;
+  } else if (c >= 0xE0 && c <= 0xEF) {
+    length = 3, code = c & 0x0F, minimum = 0x800;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    length = 4, code = c & 0x07, minimum = 0x10000;
+  } else {
+    return 0;
+  }
+  if (i + length > s.size()) return 0;
+  for (std::size_t k = 1; k < length; ++k) {
+    if ((byte(i + k) & 0xC0) != 0x80) return 0;
+    code = (code << 6) | (byte(i + k) & 0x3F);
+  }
+  if (code < minimum || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
+  return length;
+}
+
+}  // namespace
+
+std::string latin1_to_utf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text) append_utf8(out, static_cast<unsigned char>(c));
+  return out;
+}
+
+bool is_valid_utf8(std::string_view text) {
+  unsigned code;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = decode(text, i, code);
+    if (n == 0) return false;
+    i += n;
+  }
+  return true;
+}
+
+std::string utf8_to_latin1(std::string_view text, std::vector<std::size_t>& outside) {
+  std::string out;
+  out.reserve(text.size());
+  unsigned code;
+  for (std::size_t i = 0; i < text.size();) {
+    std::size_t n = decode(text, i, code);
+    if (n == 0) n = 1, code = '?';  // not for malformed input; kept total anyway
+    if (code > 0xFF) {
+      outside.push_back(out.size());
+      code = '?';
+    }
+    out += static_cast<char>(code);
+    i += n;
+  }
+  return out;
+}
+
+std::string printable(std::string_view text, bool latin1, std::size_t limit) {
+  static const char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  std::size_t shown = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (shown == limit && text.size() > limit) {
+      out += "...";
+      break;
+    }
+    unsigned char c = static_cast<unsigned char>(text[i]);
+    ++shown;
+    if (c == '\n') {
+      out += "\\n";
+    } else if (c == '\t') {
+      out += "\\t";
+    } else if (c < 0x20 || c == 0x7F || (latin1 && c >= 0x80 && c < 0xA0)) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xF];
+    } else if (latin1) {
+      append_utf8(out, c);
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
+}
