@@ -10,15 +10,24 @@ fuzz_seconds=${FUZZ_SECONDS:-15}
 bash scripts/install-deps.sh test || exit 1
 
 echo "== building the tests with sanitizers (build/test)"
-cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAKIT_SANITIZE=ON >/dev/null || exit 1
+cmake -S . -B build/test -G Ninja -DCMAKE_BUILD_TYPE=Debug -DSAKIT_SANITIZE=ON -DSAKIT_WERROR=ON >/dev/null || exit 1
 cmake --build build/test || exit 1
 
-# Programs with sanitizers cannot run under an address-space limit; the
-# out-of-memory tests run the plain build of the tools instead.
-echo "== building the tools without sanitizers (build/plain)"
-cmake -S . -B build/plain -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null || exit 1
-cmake --build build/plain --target brannox flowadd flowchk tolvex || exit 1
-export SAKIT_PLAIN_BIN="$root/build/plain/bin"
+# The Release build a user or a distribution runs, tests included, with GCC
+# and with Clang, warnings as errors here so that none creeps in. Programs
+# with sanitizers cannot run under an address-space limit; the
+# out-of-memory tests run the GCC Release build of the tools instead.
+release_failed=0
+for compiler in gcc clang; do
+  echo "== building the Release configuration with $compiler (build/release-$compiler)"
+  if [ "$compiler" = gcc ]; then cc=gcc cxx=g++; else cc=clang cxx=clang++; fi
+  if ! { CC=$cc CXX=$cxx cmake -S . -B build/release-$compiler -G Ninja -DCMAKE_BUILD_TYPE=Release \
+          -DSAKIT_WERROR=ON >/dev/null && cmake --build build/release-$compiler; }; then
+    echo "   the Release build with $compiler FAILED"
+    release_failed=$((release_failed + 1))
+  fi
+done
+export SAKIT_PLAIN_BIN="$root/build/release-gcc/bin"
 
 echo "== running the tests"
 log=$(mktemp)
@@ -29,6 +38,8 @@ rm -f "$log"
 total=${total:-0}
 failed=${failed:-1}
 passed=$((total - failed))
+failed=$((failed + release_failed))
+passed=$((passed + 2 - release_failed))
 
 echo "== checking the layout of the sources (clang-format)"
 if git ls-files '*.cc' '*.h' '*.cpp' '*.c' | xargs clang-format --dry-run --Werror; then
@@ -41,7 +52,7 @@ fi
 
 echo "== building the fuzz targets (build/fuzz)"
 if CC=clang CXX=clang++ cmake -S . -B build/fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DSAKIT_FUZZ=ON -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null && cmake --build build/fuzz; then
+    -DSAKIT_FUZZ=ON -DSAKIT_WERROR=ON -DSAKIT_TESTS=OFF -DSAKIT_BENCH=OFF >/dev/null && cmake --build build/fuzz; then
   for target in build/fuzz/bin/*_fuzz; do
     name=$(basename "$target")
     corpus=build/fuzz/corpus/$name

@@ -98,8 +98,18 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
   pollfd fds[3] = {
       {out[0], POLLIN, 0}, {err[0], POLLIN, 0}, {input.empty() ? -1 : in[1], POLLOUT, 0}};
   int open_outputs = 2;
+  // A program that hangs must fail its test, not hang the suite.
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(kRunTimeLimitSeconds);
   while (open_outputs > 0) {
-    if (poll(fds, 3, -1) < 0) break;
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+        deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) {
+      kill(-pid, SIGKILL);  // the program and anything it started: setsid made it a group
+      kill(pid, SIGKILL);
+      run.timed_out = true;
+      break;
+    }
+    if (poll(fds, 3, static_cast<int>(left.count())) < 0) break;
     take_output(fds, open_outputs, run);
     if (fds[2].fd >= 0 && (fds[2].revents & (POLLOUT | POLLERR | POLLHUP))) {
       ssize_t n = write(fds[2].fd, input.data() + written, input.size() - written);
@@ -111,7 +121,14 @@ program_run run_command(const std::string& path, const std::vector<std::string>&
     }
   }
   if (fds[2].fd >= 0) close(fds[2].fd);
+  for (int i = 0; i < 2; ++i) {
+    if (fds[i].fd >= 0) close(fds[i].fd);
+  }
   run.status = exit_status_of(pid);
+  if (run.timed_out) {
+    run.err += "\n[killed by the test: still running after " +
+               std::to_string(kRunTimeLimitSeconds) + " s]\n";
+  }
   return run;
 }
 

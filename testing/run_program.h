@@ -8,8 +8,13 @@
 
 #include "testing/test_files.h"
 
+// How long run_program and run_command let a program run before they kill
+// it and report it as timed out.
+constexpr int kRunTimeLimitSeconds = 300;
+
 struct program_run {
-  int status = -1;  // exit status, or 128 + signal number
+  int status = -1;         // exit status, or 128 + signal number
+  bool timed_out = false;  // killed after kRunTimeLimitSeconds
   std::string out;
   std::string err;
 };

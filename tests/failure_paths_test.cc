@@ -136,6 +136,7 @@ TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
        {0, "Can't open job.ps.  Skipping\n"},
        {1, "Error reading job.ps: " + kEio + "\n"}},
   };
+  std::string skipped;
   for (const auto& c : cases) {
     for (unreadable how :
          {unreadable::directory, unreadable::first_read_fails, unreadable::fails_part_way}) {
@@ -159,7 +160,11 @@ TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
         case unreadable::fails_part_way:
           // The first line reads; the rest fails.
           flaky.emplace(dir.path(), c.text, c.text.find('\n') + 1);
-          if (!flaky->served()) GTEST_SKIP() << "no FUSE file system can be mounted here";
+          if (!flaky->served()) {
+            // This row only: the other rows still run.
+            skipped += std::string(" ") + c.what + ";";
+            continue;
+          }
           fs::create_symlink(flaky->path(), dir.file(c.input));
           break;
       }
@@ -185,6 +190,7 @@ TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
       }
     }
   }
+  if (!skipped.empty()) GTEST_SKIP() << "no FUSE file system can be mounted here for:" << skipped;
 }
 
 struct unwritable_output {

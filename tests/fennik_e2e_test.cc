@@ -68,14 +68,22 @@ TEST_F(Fennik, ShowsThePrinterRepliesAndPausesOnXoff) {
   std::string first = printer_.read_until([](const std::string& s) { return s.size() > 2000; });
   printer_.reply("%%[ status: busy ]%%\r\n");
   printer_.reply("\x13");  // XOFF: FENNIK stops queueing
-  // What was queued before the XOFF still drains; then the line goes quiet.
-  std::string before_pause = printer_.read_until([](const std::string&) { return false; }, 1000ms);
-  std::string during_pause = printer_.read_until([](const std::string&) { return false; }, 500ms);
-  EXPECT_EQ(during_pause, "");  // nothing more while paused
-  printer_.reply("\x11");       // XON
+  // What was queued before the XOFF still drains (the line's own buffers
+  // hold at most some tens of kilobytes); a FENNIK that ignored the XOFF
+  // would send the rest of the 400 kB job and its ^D. Reading stops as soon
+  // as either shows, so a slow machine can only make this pass.
+  constexpr std::size_t kQueuedAtMost = 128 * 1024;
+  std::string paused = printer_.read_until(
+      [](const std::string& s) {
+        return s.size() > kQueuedAtMost || s.find('\x04') != std::string::npos;
+      },
+      1500ms);
+  EXPECT_LE(paused.size(), kQueuedAtMost);
+  EXPECT_EQ(paused.find('\x04'), std::string::npos) << "the job ended during the pause";
+  printer_.reply("\x11");  // XON
   std::string rest = printer_.read_job();
   program_run r = program_->finish();
-  EXPECT_EQ(first + before_pause + rest, big + "\x04");
+  EXPECT_EQ(first + paused + rest, big + "\x04");
   EXPECT_EQ(r.status, 0);
   // Without a terminal the replies go to standard error: CR shows as a line
   // end, XOFF as "z".

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <string>
 
 #include "testing/run_program.h"
@@ -139,7 +140,9 @@ TEST(SakitCheck, HelpAndVersion) {
   EXPECT_NE(check_help.out.find("  balance-missing-input   error   "), std::string::npos);
   program_run version = run_program("sakit", {"--version"}, dir.path());
   EXPECT_EQ(version.status, 0);
-  EXPECT_EQ(version.out, "sakit 1.0.0\n");
+  // Whatever the version, it is one line of the form the SARIF log needs.
+  EXPECT_TRUE(std::regex_match(version.out, std::regex("sakit [0-9]+\\.[0-9]+\\.[0-9]+\n")))
+      << version.out;
 }
 
 }  // namespace

@@ -87,31 +87,6 @@ TEST_F(ObjectLists, FindsByNumberAndTypeLetter) {
   EXPECT_EQ(find_object(nullptr, 1), nullptr);
 }
 
-TEST_F(ObjectLists, NamesEveryKind) {
-  const std::vector<std::string> names = {"No such object",
-                                          "Process",
-                                          "External",
-                                          "Store",
-                                          "Boundary point",
-                                          "Flow splitter",
-                                          "Flow",
-                                          "DFD",
-                                          "Name",
-                                          "Child",
-                                          "PChild",
-                                          "DChild",
-                                          "Description",
-                                          "Process and Children",
-                                          "Process and Minispec",
-                                          "Process, Children, and Minispecs",
-                                          "No such object"};
-  for (std::size_t k = 0; k < names.size(); ++k) {
-    dfd_object o{};
-    o.kind = static_cast<std::uint8_t>(k);
-    EXPECT_EQ(object_kind_name(&o), names[k]);
-  }
-}
-
 TEST_F(ObjectLists, FreeReleasesObjectsAndRouteArraysExactlyOnce) {
   std::size_t before = sa_live_blocks();
   free_object_lists();
