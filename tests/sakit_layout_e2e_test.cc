@@ -82,7 +82,6 @@ bool overlap(const box& a, const box& b) {
 void expect_drawable(const std::string& dir) {
   scoped_temp_cwd keep;  // load_project reads the current directory
   fs::current_path(dir);
-  dict_store_reset();
   captured_streams quiet;
   load_options options;
   options.dictionary = false;

@@ -120,8 +120,8 @@ dfd_token dfd_lexer::scan_name() {
   int n = 0;
   for (;;) {
     char c = line_[pos_];
-    if (c == '\0' || c == ',' || c == '*') break;
-    if (c == '\\' && (line_[pos_ + 1] == ',' || line_[pos_ + 1] == '*')) c = line_[++pos_];
+    if (c == '\0' || ends_dfd_name(c)) break;
+    if (c == '\\' && ends_dfd_name(line_[pos_ + 1])) c = line_[++pos_];
     if (n < kDfdNameSize - 1) name_[n++] = c;
     ++pos_;
   }

@@ -14,6 +14,10 @@
 
 struct dfd_problem;
 
+// The characters that end a name in a diagram file (a comma starts the next
+// field, an asterisk a comment) unless a backslash stands before them.
+constexpr bool ends_dfd_name(char c) { return c == ',' || c == '*'; }
+
 enum class dfd_token {
   end_of_input,
   end_of_line,

@@ -8,14 +8,15 @@
 #include "sa/diagram/dfd_scale.h"
 #include "sa/diagram/dfdutils.h"
 #include "sa/diagram/list_index.h"
+#include "sa/geometry/page.h"
 #include "sa/platform/debug_level.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
 
 std::int16_t x_scale_min = 0;
-std::int16_t x_scale_max = 11000;
+std::int16_t x_scale_max = kFrameWidth;
 std::int16_t y_scale_min = 0;
-std::int16_t y_scale_max = 8000;
+std::int16_t y_scale_max = kFrameHeight;
 
 namespace {
 
@@ -482,7 +483,7 @@ void dfd_state_reset() {
   clear_list_indexes();
   trace_count = 0;
   x_scale_min = 0;
-  x_scale_max = 11000;
+  x_scale_max = kFrameWidth;
   y_scale_min = 0;
-  y_scale_max = 8000;
+  y_scale_max = kFrameHeight;
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "sa/diagram/dfd_reader.h"
+#include "sa/geometry/page.h"
 
 inline std::int16_t scale_value(std::int16_t v, std::int16_t lo, std::int16_t hi, std::int32_t full,
                                 bool symmetric) {
@@ -17,16 +18,16 @@ inline std::int16_t scale_value(std::int16_t v, std::int16_t lo, std::int16_t hi
 
 // x coordinates, radii and widths.
 inline std::int16_t scale_x(std::int16_t v) {
-  return scale_value(v, x_scale_min, x_scale_max, 11000, false);
+  return scale_value(v, x_scale_min, x_scale_max, kFrameWidth, false);
 }
 // y coordinates and heights.
 inline std::int16_t scale_y(std::int16_t v) {
-  return scale_value(v, y_scale_min, y_scale_max, 8000, false);
+  return scale_value(v, y_scale_min, y_scale_max, kFrameHeight, false);
 }
 // A flow's name offsets round symmetrically.
 inline std::int16_t scale_offset_x(std::int16_t v) {
-  return scale_value(v, x_scale_min, x_scale_max, 11000, true);
+  return scale_value(v, x_scale_min, x_scale_max, kFrameWidth, true);
 }
 inline std::int16_t scale_offset_y(std::int16_t v) {
-  return scale_value(v, y_scale_min, y_scale_max, 8000, true);
+  return scale_value(v, y_scale_min, y_scale_max, kFrameHeight, true);
 }

@@ -7,6 +7,8 @@
 
 #include <cstdint>
 
+#include "sa/diagram/object_kinds.h"
+
 enum : std::uint8_t {
   OBJ_NOTHING = 0,
   OBJ_PROCESS = 1,
@@ -61,20 +63,23 @@ extern dfd_object* description_list;
 extern char dfd_title[kDfdNameSize];
 
 // The eight lists in the order in which they are released, with the type
-// letter of their lines in a diagram file and the name of their kind.
+// letter of their lines in a diagram file and the name of their kind (both
+// from the kinds' table).
 struct object_list_info {
   dfd_object** list;
   char letter;
   const char* name;
 };
-// clang-format off
 inline constexpr object_list_info kObjectLists[8] = {
-    {&process_list, 'P', "process"},      {&external_list, 'E', "external"},
-    {&store_list, 'S', "store"},          {&boundary_list, 'B', "boundary point"},
-    {&route_list, 'R', "route point"},    {&flow_list, 'F', "flow"},
-    {&control_flow_list, 'C', "control flow"}, {&description_list, 'D', "description"},
+    {&process_list, kObjectKinds[0].letter, kObjectKinds[0].noun},
+    {&external_list, kObjectKinds[1].letter, kObjectKinds[1].noun},
+    {&store_list, kObjectKinds[2].letter, kObjectKinds[2].noun},
+    {&boundary_list, kObjectKinds[3].letter, kObjectKinds[3].noun},
+    {&route_list, kObjectKinds[4].letter, kObjectKinds[4].noun},
+    {&flow_list, kObjectKinds[5].letter, kObjectKinds[5].noun},
+    {&control_flow_list, kObjectKinds[6].letter, kObjectKinds[6].noun},
+    {&description_list, kObjectKinds[7].letter, kObjectKinds[7].noun},
 };
-// clang-format on
 
 // A zero-filled object of `kind`, or none when memory is exhausted (after the
 // tool's out-of-memory message).

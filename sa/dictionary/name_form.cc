@@ -1,5 +1,7 @@
 #include "sa/dictionary/name_form.h"
 
+#include "sa/dictionary/dict_store.h"
+
 namespace {
 
 bool is_name_white(unsigned char c) {
@@ -26,4 +28,14 @@ std::string dictionary_form(std::string_view raw) {
   std::string out;
   normalise_name(raw, out);
   return out;
+}
+
+name_standing dictionary_standing(std::string_view name, std::string& form) {
+  form.clear();
+  if (name.empty()) return name_standing::no_name;
+  if (is_composite_name(name)) return name_standing::composite;
+  normalise_name(name, form);
+  if (form.empty()) return name_standing::no_name;
+  if (is_keyword_name(form)) return name_standing::keyword;
+  return find_entry(form.c_str()) ? name_standing::present : name_standing::missing;
 }

@@ -29,3 +29,9 @@ inline bool is_composite_name(std::string_view name) {
 inline bool is_keyword_name(std::string_view form) {
   return equals_folded(form, "tbd") || equals_folded(form, "primitive");
 }
+
+// Where a flow or store name stands against the dictionary, looked up as
+// FLOWADD, FLOWCHK and sakit check all look it up: in the form the reader
+// gives it (left in `form`), composites and keywords never.
+enum class name_standing { no_name, composite, keyword, present, missing };
+name_standing dictionary_standing(std::string_view name, std::string& form);

@@ -67,11 +67,17 @@ std::vector<std::string> split_name(const char* text, int limit) {
     if (w > budget) {
       lines.emplace_back();
       w = char_width(static_cast<unsigned char>(ch));
-      budget = fit_plain(plain + i, limit);
+      budget = fit_width(plain + i, limit);
     }
     lines.back() += ch;
   }
   return lines;
+}
+
+int widest_line(const std::vector<std::string>& lines) {
+  int w = 0;
+  for (const std::string& l : lines) w = std::max(w, text_width(l));
+  return w;
 }
 
 int text_width(const std::string& text) {

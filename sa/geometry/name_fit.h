@@ -18,6 +18,8 @@ int fit_width(const char* text, int limit);
 std::vector<std::string> split_name(const char* text, int limit);
 // The width of a text in diagram units, by the width table.
 int text_width(const std::string& text);
+// The width of the widest of a split name's lines.
+int widest_line(const std::vector<std::string>& lines);
 
 // The widths TOLVEX splits names for: a process's name by its radius, an
 // external's or store's by its (half) width, a flow's by a fixed width.

@@ -89,14 +89,24 @@ clip_point clip_to_box(std::int16_t cx, std::int16_t cy, std::int16_t w, std::in
   return {static_cast<std::int16_t>(cx + step_x * w), static_cast<std::int16_t>(cy + step_y * h)};
 }
 
-clip_point clip_to_outline(const dfd_object& o, std::int16_t tx, std::int16_t ty) {
-  switch (o.kind) {
-    case OBJ_PROCESS:
-      return clip_to_circle(o.x, o.y, o.radius, tx, ty);
-    case OBJ_EXTERNAL:
-    case OBJ_STORE:
-      return clip_to_box(o.x, o.y, o.width, o.height, tx, ty);
+clip_point clip_to_shape(char letter, std::int16_t x, std::int16_t y, std::int16_t radius,
+                         std::int16_t width, std::int16_t height, std::int16_t tx,
+                         std::int16_t ty) {
+  switch (letter) {
+    case 'P':
+      return clip_to_circle(x, y, radius, tx, ty);
+    case 'E':
+    case 'S':
+      return clip_to_box(x, y, width, height, tx, ty);
     default:
-      return {o.x, o.y};
+      return {x, y};
   }
+}
+
+clip_point clip_to_outline(const dfd_object& o, std::int16_t tx, std::int16_t ty) {
+  char letter = o.kind == OBJ_PROCESS    ? 'P'
+                : o.kind == OBJ_EXTERNAL ? 'E'
+                : o.kind == OBJ_STORE    ? 'S'
+                                         : 0;
+  return clip_to_shape(letter, o.x, o.y, o.radius, o.width, o.height, tx, ty);
 }

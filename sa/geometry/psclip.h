@@ -21,6 +21,11 @@ extern std::int16_t outline_denominator;
 // centre for anything else.
 clip_point clip_to_outline(const dfd_object& object, std::int16_t tx, std::int16_t ty);
 
+// The same for an object given by its file letter (P a circle, E and S a
+// box, anything else its centre) and its geometry.
+clip_point clip_to_shape(char letter, std::int16_t x, std::int16_t y, std::int16_t radius,
+                         std::int16_t width, std::int16_t height, std::int16_t tx, std::int16_t ty);
+
 clip_point clip_to_circle(std::int16_t cx, std::int16_t cy, std::int16_t r, std::int16_t tx,
                           std::int16_t ty);
 clip_point clip_to_box(std::int16_t cx, std::int16_t cy, std::int16_t w, std::int16_t h,

@@ -339,7 +339,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     const model_object* a = d.find(o->from);
     const model_object* b = d.find(o->to);
     model_point pa = a->at.value_or(model_point{}), pb = b->at.value_or(model_point{});
-    model_point middle{(pa.x + pb.x + 1) / 2, (pa.y + pb.y + 1) / 2};
+    model_point middle{flow_name_midpoint(pa.x, pb.x), flow_name_midpoint(pa.y, pb.y)};
     o->label = model_point{at.x - middle.x, at.y - middle.y};
     if (o->via.empty() && joining[std::minmax(o->from, o->to)] > 1) {
       // The flow bends just under its name.
@@ -348,7 +348,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
       r.kind = model_kind::splitter;
       r.number = next_splitter;
       taken.insert(next_splitter);
-      r.id = "R" + std::to_string(next_splitter);
+      r.id = file_letter(model_kind::splitter) + std::to_string(next_splitter);
       r.at = model_point{at.x, at.y + static_cast<int>(sizes[n].height / 2)};
       o->via.push_back(r.id);
       added.push_back(r);

@@ -13,11 +13,10 @@
 
 #include <string>
 
+#include "sa/geometry/page.h"
 #include "sa/model/model.h"
 
-// The frame of a page in diagram units, and the margin kept inside it.
-constexpr int kFrameWidth = 11000;
-constexpr int kFrameHeight = 8000;
+// The margin the layout keeps inside the page's frame.
 constexpr int kFrameMargin = 400;
 
 // Fills in every position, radius, size and name offset the diagram leaves

@@ -12,7 +12,7 @@ namespace {
 std::string file_name_text(const std::string& name) {
   std::string out;
   for (char c : name) {
-    if (c == ',' || c == '*') out += '\\';
+    if (ends_dfd_name(c)) out += '\\';
     out += c;
   }
   return out;

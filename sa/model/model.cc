@@ -1,5 +1,7 @@
 #include "sa/model/model.h"
 
+#include "sa/diagram/object_kinds.h"
+
 namespace {
 
 // Processes are named by their number, the others by their id.
@@ -24,66 +26,41 @@ const model_object* model_diagram::find(const std::string& id) const {
   return nullptr;
 }
 
-char file_letter(model_kind kind) {
-  switch (kind) {
-    case model_kind::process:
-      return 'P';
-    case model_kind::external:
-      return 'E';
-    case model_kind::store:
-      return 'S';
-    case model_kind::boundary:
-      return 'B';
-    case model_kind::splitter:
-      return 'R';
-    case model_kind::note:
-      return 'D';
-    case model_kind::flow:
-      return 'F';
-    case model_kind::control:
-      return 'C';
-  }
-  return '?';
-}
-
 namespace {
 
-struct keyword_entry {
-  model_kind kind;
-  const char* word;
-};
-constexpr keyword_entry kKeywords[] = {
-    {model_kind::process, "process"},   {model_kind::external, "external"},
-    {model_kind::store, "store"},       {model_kind::boundary, "boundary"},
-    {model_kind::splitter, "splitter"}, {model_kind::note, "note"},
-    {model_kind::flow, "flow"},         {model_kind::control, "control"},
-};
+// The kinds in the order of the enumeration, by their file letter; every
+// other name of a kind comes from the object lists' table.
+constexpr char kLetters[] = {'P', 'E', 'S', 'B', 'R', 'D', 'F', 'C'};
 
 }  // namespace
 
-const char* keyword_of(model_kind kind) {
-  for (const keyword_entry& k : kKeywords) {
-    if (k.kind == kind) return k.word;
+int value_of_word(const char* const (&words)[3], const std::string& word) {
+  for (int i = 0; i < 3; ++i) {
+    if (word == words[i]) return i;
   }
-  return "";
+  return -1;
 }
 
-bool kind_of_keyword(const std::string& word, model_kind& kind) {
-  for (const keyword_entry& k : kKeywords) {
-    if (word == k.word) {
-      kind = k.kind;
+char file_letter(model_kind kind) { return kLetters[static_cast<int>(kind)]; }
+
+bool kind_of_letter(char letter, model_kind& kind) {
+  for (int k = 0; k < static_cast<int>(sizeof kLetters); ++k) {
+    if (kLetters[k] == letter) {
+      kind = static_cast<model_kind>(k);
       return true;
     }
   }
   return false;
 }
 
-bool kind_of_letter(char letter, model_kind& kind) {
-  for (const keyword_entry& k : kKeywords) {
-    if (file_letter(k.kind) == letter) {
-      kind = k.kind;
-      return true;
-    }
+const char* keyword_of(model_kind kind) {
+  const object_kind_info* info = object_kind_of_letter(file_letter(kind));
+  return info ? info->keyword : "";
+}
+
+bool kind_of_keyword(const std::string& word, model_kind& kind) {
+  for (const object_kind_info& k : kObjectKinds) {
+    if (word == k.keyword) return kind_of_letter(k.letter, kind);
   }
   return false;
 }

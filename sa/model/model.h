@@ -59,6 +59,14 @@ char file_letter(model_kind kind);
 // The kind of a diagram file's letter; false for a letter of no object.
 bool kind_of_letter(char letter, model_kind& kind);
 
+// The words of the model text for a flow's arrows and a store's lines, by
+// the file's value: "->" 0, "<->" 1, "--" 2; "single" 0, "double" 1,
+// "open" 2. Other values are written with `arrows N` and `lines N`.
+inline constexpr const char* kArrowWords[3] = {"->", "<->", "--"};
+inline constexpr const char* kStoreLineWords[3] = {"single", "double", "open"};
+// The value of a word of one of those tables, or -1.
+int value_of_word(const char* const (&words)[3], const std::string& word);
+
 // The keyword of a kind's statements in the model text ("process",
 // "boundary" ...), and the kind of a keyword (false when it is none).
 const char* keyword_of(model_kind kind);

@@ -280,8 +280,8 @@ class statement_parser {
                  (o.kind == model_kind::external || o.kind == model_kind::store)) {
         if (!point(o.size, "a size")) return false;
       } else if (t.kind == token::word && o.kind == model_kind::store &&
-                 (c == "single" || c == "double" || c == "open")) {
-        o.lines = c == "single" ? 0 : c == "double" ? 1 : 2;
+                 value_of_word(kStoreLineWords, c) >= 0) {
+        o.lines = value_of_word(kStoreLineWords, c);
       } else if (t.kind == token::word && c == "lines" && o.kind == model_kind::store) {
         if (!integer(o.lines, "a store's lines value")) return false;
       } else if (t.kind == token::word && c == "via" && o.is_flow()) {
@@ -318,7 +318,7 @@ class statement_parser {
       if (t.kind == token::end)
         return scan_.error(t.column,
                            "a flow needs an arrow: FROM -> TO, FROM <-> TO or FROM -- TO");
-      if (t.kind == token::word && (t.text == "->" || t.text == "<->" || t.text == "--")) {
+      if (t.kind == token::word && value_of_word(kArrowWords, t.text) >= 0) {
         arrow = t;
         break;
       }
@@ -342,7 +342,7 @@ class statement_parser {
       return scan_.error(from.column, "a flow's end is an id, not a name in quotes");
     o.from = from.text;
     o.from_column = from.column;
-    o.arrows = arrow.text == "->" ? 0 : arrow.text == "<->" ? 1 : 2;
+    o.arrows = value_of_word(kArrowWords, arrow.text);
     token to = scan_.next();
     if (to.kind != token::word) return scan_.error(to.column, "the flow needs the id it goes to");
     o.to = to.text;
@@ -412,8 +412,7 @@ int number_of_id(const model_object& o) {
   return n <= 255 ? n : -1;
 }
 
-bool numbers_assigned(model_diagram& d, std::vector<model_error>* errors) {
-  bool ok = true;
+void assign_numbers(model_diagram& d, std::vector<model_error>& errors) {
   // The lists: flows and control flows are separate, like the other kinds.
   std::map<char, std::set<int>> taken;
   for (model_object& o : d.objects) {
@@ -421,12 +420,9 @@ bool numbers_assigned(model_diagram& d, std::vector<model_error>* errors) {
     o.number = n;
     if (n < 0) continue;
     if (!taken[file_letter(o.kind)].insert(n).second) {
-      if (errors) {
-        errors->push_back({o.line, o.id_column,
-                           std::string(1, file_letter(o.kind)) + std::to_string(n) +
-                               " is taken twice in diagram " + d.number});
-      }
-      ok = false;
+      errors.push_back({o.line, o.id_column,
+                        std::string(1, file_letter(o.kind)) + std::to_string(n) +
+                            " is taken twice in diagram " + d.number});
     }
   }
   std::map<char, int> next;
@@ -436,20 +432,15 @@ bool numbers_assigned(model_diagram& d, std::vector<model_error>* errors) {
     int& n = next.emplace(letter, 1).first->second;
     while (taken[letter].count(n)) ++n;
     if (n > 255) {
-      if (errors) {
-        errors->push_back({o.line, 1, "more than 255 objects of one kind in diagram " + d.number});
-      }
-      return false;
+      errors.push_back({o.line, 1, "more than 255 objects of one kind in diagram " + d.number});
+      return;
     }
     o.number = n;
     taken[letter].insert(n);
   }
-  return ok;
 }
 
 }  // namespace
-
-void assign_numbers(model_diagram& d) { numbers_assigned(d, nullptr); }
 
 model read_model(std::string_view text, std::vector<model_error>& errors) {
   model m;
@@ -480,7 +471,7 @@ model read_model(std::string_view text, std::vector<model_error>& errors) {
   }
   for (model_diagram& d : m.diagrams) {
     check_diagram(d, errors);
-    numbers_assigned(d, &errors);
+    assign_numbers(d, errors);
   }
   std::stable_sort(errors.begin(), errors.end(), [](const model_error& a, const model_error& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;

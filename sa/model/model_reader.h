@@ -18,15 +18,14 @@ struct model_error {
   std::string message;
 };
 
-// Reads `text`; the errors come in the order of the text. Object numbers are
-// assigned (see assign_numbers) when there is no error.
+// Reads `text` (UTF-8, or Latin-1 when it is not valid UTF-8; the model's
+// names and titles come out in Latin-1); the errors come in the order of the
+// text. Every object gets its number in its diagram file: per kind, an id of
+// the kind's letter and a number (E3 for an external, F7 for a flow) keeps
+// that number; processes keep theirs; every other object takes the lowest
+// number free, in the order of the text. Diagram numbers come out in their
+// canonical form ("00" is "0").
 model read_model(std::string_view text, std::vector<model_error>& errors);
 
 // "FILE:LINE:COLUMN: error: MESSAGE".
 std::string format_error(const std::string& file, const model_error& e);
-
-// The numbers of a diagram's objects in its file: per kind, an id of the
-// kind's letter and a number (E3 for an external, F7 for a flow) keeps that
-// number; processes keep theirs; every other object takes the lowest number
-// free, in the order of the text.
-void assign_numbers(model_diagram& d);

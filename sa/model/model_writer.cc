@@ -28,7 +28,7 @@ bool numbered_in_order(const model_diagram& d, model_kind kind) {
   return true;
 }
 
-void write_object(std::string& out, const model_diagram& d, const model_object& o, bool with_id) {
+void write_object(std::string& out, const model_object& o, bool with_id) {
   out += keyword_of(o.kind);
   if (o.is_flow() || o.kind == model_kind::note) {
     if (with_id) out += std::string(" ") + file_letter(o.kind) + std::to_string(o.number);
@@ -41,7 +41,7 @@ void write_object(std::string& out, const model_diagram& d, const model_object& 
       out += " " + quoted(o.name);
   }
   if (o.is_flow()) {
-    const char* arrow = o.arrows == 1 ? "<->" : o.arrows == 2 ? "--" : "->";
+    const char* arrow = o.arrows >= 0 && o.arrows <= 2 ? kArrowWords[o.arrows] : kArrowWords[0];
     out += " " + o.from + " " + arrow + " " + o.to;
     if (o.arrows < 0 || o.arrows > 2) out += " arrows " + std::to_string(o.arrows);
     if (!o.via.empty()) {
@@ -51,15 +51,13 @@ void write_object(std::string& out, const model_diagram& d, const model_object& 
     if (o.label) out += point("label", *o.label);
   } else {
     if (o.kind == model_kind::store && o.lines != 0) {
-      out += o.lines == 1   ? " double"
-             : o.lines == 2 ? " open"
-                            : " lines " + std::to_string(o.lines);
+      out += o.lines == 1 || o.lines == 2 ? std::string(" ") + kStoreLineWords[o.lines]
+                                          : " lines " + std::to_string(o.lines);
     }
     if (o.at) out += point("at", *o.at);
     if (o.radius) out += " radius " + std::to_string(*o.radius);
     if (o.size) out += point("size", *o.size);
   }
-  (void)d;
   out += "\n";
 }
 
@@ -77,7 +75,7 @@ std::string write_model(const model& m) {
     for (model_kind k : {model_kind::flow, model_kind::control, model_kind::note}) {
       ids[k] = !numbered_in_order(d, k);
     }
-    for (const model_object& o : d.objects) write_object(out, d, o, ids[o.kind]);
+    for (const model_object& o : d.objects) write_object(out, o, ids[o.kind]);
   }
   return out;
 }

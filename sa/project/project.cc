@@ -14,7 +14,6 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
-#include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 
@@ -77,57 +76,56 @@ void attribute_problems(project_diagram& d, const std::vector<dfd_problem>& prob
   }
 }
 
-// Prints what the reader printed, one message a line, with its control
-// characters shown rather than sent to the terminal.
-void show_messages(const std::string& text) {
-  std::size_t start = 0;
-  while (start < text.size()) {
-    std::size_t end = text.find('\n', start);
-    if (end == std::string::npos) end = text.size();
-    std::fprintf(diag_err(), "%s\n",
-                 printable(std::string_view(text).substr(start, end - start), true, 4096).c_str());
-    start = end + 1;
-  }
-}
-
-bool open_project_file(const std::string& file, FILE*& in) {
-  const char* reason = nullptr;
-  in = open_regular_input(file.c_str(), reason);
-  if (in == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", printable(file, false, 4096).c_str(),
-                 reason);
-  }
-  return in != nullptr;
-}
-
-// Reads one diagram file; false when it cannot be read (reported).
-bool read_diagram(const std::string& file, project_diagram& d) {
-  FILE* in;
-  if (!open_project_file(file, in)) return false;
-  // The reader's messages are shown as the other tools show them, and kept
-  // to be reported as findings.
+// What a reader prints while `read` runs, kept instead of printed.
+template <typename Read>
+std::string captured_output(Read read) {
   char* captured = nullptr;
   std::size_t captured_size = 0;
   FILE* capture = open_memstream(&captured, &captured_size);
   FILE* out = diag_out();
   FILE* err = diag_err();
   if (capture) set_diag_streams(out, capture);
-  int read_error;
-  std::vector<dfd_problem> problems;
-  {
-    text_reader reader(in);
-    d.reader_flags = parse_dfd(reader, &problems);
-    read_error = reader.read_error();
-  }
-  std::fclose(in);
-  std::string messages;
+  read();
+  std::string text;
   if (capture) {
     set_diag_streams(out, err);
     std::fclose(capture);
-    messages.assign(captured, captured_size);
+    text.assign(captured, captured_size);
     std::free(captured);
-    show_messages(messages);
   }
+  return text;
+}
+
+void add_problem(project& p, load_problem::kind what, const std::string& file,
+                 const std::string& text = "", int error = 0) {
+  p.problems.push_back({what, file, text, error});
+}
+
+FILE* open_project_file(project& p, const std::string& file) {
+  const char* reason = nullptr;
+  FILE* in = open_regular_input(file.c_str(), reason);
+  if (in == nullptr) {
+    add_problem(p, load_problem::kind::cannot_read, file, reason);
+    ++p.unreadable_files;
+  }
+  return in;
+}
+
+// Reads one diagram file; false when it cannot be read (a problem kept).
+bool read_diagram(project& p, const std::string& file, project_diagram& d) {
+  FILE* in = open_project_file(p, file);
+  if (in == nullptr) return false;
+  // What the reader prints is kept as the other tools would show it; its
+  // problems are kept with their places, to be reported as findings.
+  int read_error;
+  std::vector<dfd_problem> problems;
+  std::string output = captured_output([&] {
+    text_reader reader(in);
+    d.reader_flags = parse_dfd(reader, &problems);
+    read_error = reader.read_error();
+  });
+  std::fclose(in);
+  if (!output.empty()) add_problem(p, load_problem::kind::reader_output, file, output);
   d.file = file;
   const char* number = file_name_to_dfd_number(file.c_str());
   d.number = number ? number : "";
@@ -137,7 +135,8 @@ bool read_diagram(const std::string& file, project_diagram& d) {
   free_object_lists();
   std::memset(dfd_title, 0, sizeof dfd_title);
   if (read_error != 0) {
-    report_read_error(file.c_str(), read_error);
+    add_problem(p, load_problem::kind::read_failed, file, std::strerror(read_error), read_error);
+    ++p.unreadable_files;
     return false;
   }
   return true;
@@ -145,24 +144,22 @@ bool read_diagram(const std::string& file, project_diagram& d) {
 
 void load_dictionary(project& p) {
   if (!file_exists(kDictionaryName)) {
-    std::fprintf(diag_err(), "sakit: no %s here: the rules that need the dictionary are skipped\n",
-                 kDictionaryName);
+    add_problem(p, load_problem::kind::no_dictionary, kDictionaryName);
     return;
   }
-  FILE* in;
-  if (!open_project_file(kDictionaryName, in)) {
-    ++p.unreadable_files;
-    return;
-  }
+  FILE* in = open_project_file(p, kDictionaryName);
+  if (in == nullptr) return;
   int read_error;
-  {
+  std::string output = captured_output([&] {
     text_reader reader(in);
     read_dictionary(reader);
     read_error = reader.read_error();
-  }
+  });
   std::fclose(in);
+  if (!output.empty()) add_problem(p, load_problem::kind::reader_output, kDictionaryName, output);
   if (read_error != 0) {
-    report_read_error(kDictionaryName, read_error);
+    add_problem(p, load_problem::kind::read_failed, kDictionaryName, std::strerror(read_error),
+                read_error);
     ++p.unreadable_files;
     return;
   }
@@ -176,10 +173,7 @@ int add_diagram(project& p, const std::string& file, bool context_only) {
   }
   project_diagram d;
   d.context_only = context_only;
-  if (!read_diagram(file, d)) {
-    ++p.unreadable_files;
-    return -1;
-  }
+  if (!read_diagram(p, file, d)) return -1;
   p.diagrams.push_back(std::move(d));
   return static_cast<int>(p.diagrams.size() - 1);
 }
@@ -215,6 +209,12 @@ bool parent_of(const std::string& number, std::string& parent_number, int& proce
 }
 
 project load_project(const std::vector<std::string>& arguments, const load_options& options) {
+  // Everything the project reads into starts afresh: a second project of
+  // one process (a test, a long-running caller) sees nothing of the first.
+  dict_store_reset();
+  dict_reader_reset();
+  dfd_state_reset();
+  sautil_reset();
   project p;
   set_name_compare(options.ignore_case);
   if (options.dictionary) load_dictionary(p);
@@ -225,7 +225,7 @@ project load_project(const std::vector<std::string>& arguments, const load_optio
     if (list == nullptr || *list_first(list) == '\0') {
       // A typo must not pass as a clean check.
       if (!arguments.empty()) {
-        std::fprintf(diag_err(), "sakit: no diagram %s\n", printable(argument, false).c_str());
+        add_problem(p, load_problem::kind::no_diagram, argument);
         ++p.unknown_arguments;
       }
       sa_free(list);

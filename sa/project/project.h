@@ -61,8 +61,25 @@ struct project_diagram {
   std::vector<int> objects_of(char letter) const;
 };
 
+// What loading met that the caller is to report; load_project prints
+// nothing itself.
+struct load_problem {
+  enum class kind {
+    cannot_read,    // `text` the reason: "sakit: cannot read FILE: REASON"
+    read_failed,    // a read failed part way: "Error reading FILE: REASON"
+    no_diagram,     // `file` is an argument that names no diagram
+    no_dictionary,  // there is no data.dct
+    reader_output,  // `text` is what a reader printed about `file`, as it printed it
+  };
+  kind what;
+  std::string file;
+  std::string text;
+  int error = 0;  // read_failed: the errno value
+};
+
 struct project {
   std::vector<project_diagram> diagrams;  // in the order the arguments give them
+  std::vector<load_problem> problems;     // in the order they were met
   bool has_dictionary = false;
   // Files that could not be read (the reason was reported).
   int unreadable_files = 0;
@@ -77,8 +94,8 @@ struct project {
 // Reads the diagrams of `arguments` (diagram numbers with an optional "*";
 // "-1*" when there are none) from the current directory, each once, and
 // data.dct when it exists, into the dictionary store (`ignore_case` selects
-// the comparison). The readers' messages go to the diagnostic error stream
-// as the other tools print them. When a diagram's parent is not among the
+// the comparison). What the readers print and every file that cannot be
+// read are kept in `problems`, not printed. When a diagram's parent is not among the
 // arguments but its file is there, the parent is read too, so the child can
 // be balanced against it: it is marked `context_only`.
 struct load_options {
@@ -86,6 +103,14 @@ struct load_options {
   bool dictionary = true;  // read data.dct (and say when there is none)
   bool parents = true;     // read the parents the arguments leave out
 };
+//
+// Loading starts the modules it reads into afresh (the dictionary store and
+// reader, the diagram module, SAUTIL): what an earlier project left there is
+// gone. The project's diagrams are values of its own; the dictionary lives
+// in the process-wide store and stays valid until the next load_project (or
+// a reset of the store), and so do name_meanings built over it and any
+// entry pointer taken from it. Inputs must be regular files: a device, a
+// FIFO or a folder is refused without being read.
 project load_project(const std::vector<std::string>& arguments, const load_options& options);
 
 // The number of the diagram that holds the parent process of `number`, and

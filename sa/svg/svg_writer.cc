@@ -4,8 +4,10 @@
 #include <cmath>
 #include <cstdio>
 
+#include "sa/diagram/dfdutils.h"
 #include "sa/geometry/drawing_codes.h"
 #include "sa/geometry/name_fit.h"
+#include "sa/geometry/page.h"
 #include "sa/geometry/psclip.h"
 
 namespace {
@@ -26,18 +28,12 @@ std::string num(double v) {
   return s;
 }
 
-int widest(const std::vector<std::string>& lines) {
-  int w = 0;
-  for (const std::string& l : lines) w = std::max(w, text_width(l));
-  return w;
-}
-
 // The scale at which a block of lines fits a room, as the prologue's fitting.
 double fitting(const std::vector<std::string>& lines, double room_w, double room_h) {
   double fit = 1;
   double h = double(lines.size()) * kLeading;
   if (h > room_h) fit = room_h / h;
-  if (widest(lines) * fit > room_w) fit = room_w / widest(lines);
+  if (widest_line(lines) * fit > room_w) fit = room_w / widest_line(lines);
   return std::max(fit, kMinimumScale);
 }
 
@@ -59,22 +55,8 @@ std::string title_element(const std::string& text) {
 }
 
 std::string kind_name(char letter) {
-  switch (letter) {
-    case 'P':
-      return "Process";
-    case 'E':
-      return "External";
-    case 'S':
-      return "Store";
-    case 'F':
-      return "Flow";
-    case 'C':
-      return "Control flow";
-    case 'D':
-      return "Description";
-    default:
-      return "Object";
-  }
+  const object_kind_info* info = object_kind_of_letter(letter);
+  return info ? info->title : "Object";
 }
 
 std::string arrowhead(double x1, double y1, double x2, double y2) {
@@ -90,11 +72,8 @@ std::string arrowhead(double x1, double y1, double x2, double y2) {
 // The point where a flow leaves an object towards (tx, ty), as TOLVEX clips.
 clip_point clipped(const project_object& o, int tx, int ty) {
   auto s = [](int v) { return static_cast<std::int16_t>(v); };
-  if (o.letter == 'P') return clip_to_circle(s(o.x), s(o.y), s(o.radius), s(tx), s(ty));
-  if (o.letter == 'E' || o.letter == 'S') {
-    return clip_to_box(s(o.x), s(o.y), s(o.width), s(o.height), s(tx), s(ty));
-  }
-  return {s(o.x), s(o.y)};
+  return clip_to_shape(o.letter, s(o.x), s(o.y), s(o.radius), s(o.width), s(o.height), s(tx),
+                       s(ty));
 }
 
 std::string flow_svg(const project_diagram& d, const project_object& f) {
@@ -143,10 +122,10 @@ std::string flow_svg(const project_diagram& d, const project_object& f) {
     std::size_t j = other_end(0, 1);
     out += arrowhead(points[j].first, points[j].second, points[0].first, points[0].second);
   }
-  double nx = static_cast<std::int16_t>(static_cast<std::int16_t>(a.x + b.x + 1) / 2) + f.label_x;
-  double ny = static_cast<std::int16_t>(static_cast<std::int16_t>(a.y + b.y + 1) / 2) + f.label_y;
+  double nx = flow_name_midpoint(a.x, b.x) + f.label_x;
+  double ny = flow_name_midpoint(a.y, b.y) + f.label_y;
   std::vector<std::string> lines = split_name(f.name.c_str(), kFlowNameLimit);
-  int wide = widest(lines);
+  int wide = widest_line(lines);
   if (wide > 0) {
     double h = double(lines.size()) * kLeading;
     out += "<rect class=\"ground\" x=\"" + num(nx - wide / 2.0 - 30) + "\" y=\"" + num(ny - h / 2) +
@@ -231,7 +210,7 @@ std::string xml_text(const std::string& text) {
 }
 
 std::string diagram_svg(const project_diagram& d, const svg_options& options) {
-  const double height = 8000 + 2 * kCaptionSpacing + 300;
+  const double height = kFrameHeight + 2 * kCaptionSpacing + 300;
   std::string out =
       "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"diagram\" viewBox=\"-100 -100 11200 " +
       num(height + 100) + "\" width=\"100%\" font-family=\"Helvetica, Arial, sans-serif\">";
@@ -263,7 +242,7 @@ std::string diagram_svg(const project_diagram& d, const svg_options& options) {
     if (o.is_flow()) {
       out += flow_svg(d, o);
     } else if (o.letter == 'D') {
-      std::vector<std::string> lines = split_name(o.name.c_str(), 11000 - o.x);
+      std::vector<std::string> lines = split_name(o.name.c_str(), note_name_limit(o.x));
       for (std::size_t i = 0; i < lines.size(); ++i) {
         out += "<text x=\"" + num(o.x) + "\" y=\"" + num(o.y + double(i) * kLeading) +
                "\" font-size=\"" + num(kFontSize) + "\">" + xml_text(lines[i]) + "</text>";
@@ -275,7 +254,7 @@ std::string diagram_svg(const project_diagram& d, const svg_options& options) {
     out += "</g>";
   }
   out += "</g>";
-  out += centred({d.number}, 5500, 8000 + kCaptionSpacing);
-  out += centred({d.title}, 5500, 8000 + 2 * kCaptionSpacing);
+  out += centred({d.number}, kFrameCentreX, kFrameHeight + kCaptionSpacing);
+  out += centred({d.title}, kFrameCentreX, kFrameHeight + 2 * kCaptionSpacing);
   return out + "</svg>";
 }

@@ -44,22 +44,23 @@ bool add_missing_names(dictionary_appender& appender, const dfd_object* list,
   bool informative = debug_level || shell.verbosity;
   for (const dfd_object* o = list; o; o = o->next) {
     const char* name = o->name;
-    if (name[0] == '\0') continue;
-    if (is_composite_name(name)) {
-      if (informative) std::fprintf(out, m.composite, name);
-      continue;
-    }
-    std::string form = dictionary_form(name);
-    if (form.empty()) continue;
-    if (is_keyword_name(form)) {
-      if (informative) std::fprintf(out, "* FYI: Skipping keyword name %s\n", name);
-      continue;
-    }
-    if (find_entry(form.c_str())) {
-      if (debug_level || shell.verbosity > 1) {
-        std::fprintf(out, "* FYI: %s already in data dictionary\n", name);
-      }
-      continue;
+    std::string form;
+    switch (dictionary_standing(name, form)) {
+      case name_standing::no_name:
+        continue;
+      case name_standing::composite:
+        if (informative) std::fprintf(out, m.composite, name);
+        continue;
+      case name_standing::keyword:
+        if (informative) std::fprintf(out, "* FYI: Skipping keyword name %s\n", name);
+        continue;
+      case name_standing::present:
+        if (debug_level || shell.verbosity > 1) {
+          std::fprintf(out, "* FYI: %s already in data dictionary\n", name);
+        }
+        continue;
+      case name_standing::missing:
+        break;
     }
     if (informative) std::fprintf(out, m.adding, name);
     // The entry keeps the name from being appended twice in this run; the

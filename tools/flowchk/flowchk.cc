@@ -20,10 +20,7 @@ namespace {
 void check_names(const dfd_object* list) {
   std::string form;
   for (const dfd_object* o = list; o; o = o->next) {
-    if (o->name[0] == '\0' || is_composite_name(o->name)) continue;
-    normalise_name(o->name, form);
-    if (form.empty() || is_keyword_name(form)) continue;
-    if (find_entry(form.c_str()) == nullptr) record_missing(o->name);
+    if (dictionary_standing(o->name, form) == name_standing::missing) record_missing(o->name);
   }
 }
 

@@ -11,8 +11,10 @@
 #include "sa/project/name_meaning.h"
 #include "sa/project/project.h"
 #include "sa/text/encoding.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/check.h"
 #include "tools/sakit/finding_formats.h"
+#include "tools/sakit/load_report.h"
 
 namespace {
 
@@ -97,7 +99,7 @@ int run_check_command(int argc, const char* const* argv) {
         if (!rule.empty()) disabled.insert(rule);
         start = comma + 1;
       }
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
+    } else if (is_option(arg)) {
       return usage_error("unknown option '" + printable(arg, false) + "'");
     } else {
       diagrams.push_back(arg);
@@ -106,6 +108,7 @@ int run_check_command(int argc, const char* const* argv) {
   load_options options;
   options.ignore_case = ignore_case;
   project p = load_project(diagrams, options);
+  report_load_problems(p);
   if (p.unknown_arguments > 0) return 2;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, disabled);

@@ -67,10 +67,6 @@ std::vector<std::string> check(const files& project_files, bool ignore_case = fa
                                const std::vector<std::string>& arguments = {}) {
   scoped_temp_cwd cwd;
   for (const auto& [name, text] : project_files) write_file(name, text);
-  dict_store_reset();
-  dict_reader_reset();
-  dfd_state_reset();
-  sautil_reset();
   captured_streams quiet;
   load_options options;
   options.ignore_case = ignore_case;

@@ -11,11 +11,6 @@ namespace {
 
 const char* level_text(severity s) { return s == severity::error ? "error" : "warning"; }
 
-void count(const std::vector<finding>& findings, int& errors, int& warnings) {
-  errors = warnings = 0;
-  for (const finding& f : findings) ++(f.level == severity::error ? errors : warnings);
-}
-
 // Names in messages come from Latin-1 files; a message is UTF-8 and shows
 // control characters rather than sending them to the terminal.
 std::string utf8(const std::string& latin1) { return printable(latin1, true, 4096); }
@@ -25,10 +20,7 @@ void write_text(FILE* out, const std::vector<finding>& findings) {
     std::fprintf(out, "%s:%d: %s: %s [%s]\n", printable(f.file, false, 4096).c_str(), f.line,
                  level_text(f.level), utf8(f.message).c_str(), f.rule.c_str());
   }
-  int errors, warnings;
-  count(findings, errors, warnings);
-  std::fprintf(out, "%d error%s, %d warning%s\n", errors, errors == 1 ? "" : "s", warnings,
-               warnings == 1 ? "" : "s");
+  std::fprintf(out, "%s\n", count_text(count_findings(findings)).c_str());
 }
 
 // A file name as a URI reference (RFC 3986): every byte but the unreserved
@@ -73,10 +65,9 @@ void write_json(FILE* out, const std::vector<finding>& findings) {
     std::fprintf(out, "%s%s", separator, json_text(item).c_str());
     separator = ",\n  ";
   }
-  int errors, warnings;
-  count(findings, errors, warnings);
+  finding_count c = count_findings(findings);
   std::fprintf(out, "%s], \"errors\": %d, \"warnings\": %d}\n", findings.empty() ? "" : "\n",
-               errors, warnings);
+               c.errors, c.warnings);
 }
 
 void write_sarif(FILE* out, const std::vector<finding>& findings) {

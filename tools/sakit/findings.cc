@@ -43,6 +43,17 @@ const rule_info* find_rule(const std::string& name) {
   return nullptr;
 }
 
+finding_count count_findings(const std::vector<finding>& findings) {
+  finding_count c;
+  for (const finding& f : findings) ++(f.level == severity::error ? c.errors : c.warnings);
+  return c;
+}
+
+std::string count_text(const finding_count& c) {
+  return std::to_string(c.errors) + (c.errors == 1 ? " error, " : " errors, ") +
+         std::to_string(c.warnings) + (c.warnings == 1 ? " warning" : " warnings");
+}
+
 void sort_findings(std::vector<finding>& findings) {
   std::stable_sort(findings.begin(), findings.end(), [](const finding& a, const finding& b) {
     if (a.file != b.file) return a.file < b.file;

@@ -31,6 +31,15 @@ const std::vector<rule_info>& check_rules();
 // The rule of a name, or none.
 const rule_info* find_rule(const std::string& name);
 
+// How many findings are errors and how many warnings.
+struct finding_count {
+  int errors = 0;
+  int warnings = 0;
+};
+finding_count count_findings(const std::vector<finding>& findings);
+// "3 errors, 1 warning".
+std::string count_text(const finding_count& c);
+
 // Sorted by file and line; findings on one line keep the order they were
 // made in.
 void sort_findings(std::vector<finding>& findings);

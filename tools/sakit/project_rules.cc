@@ -65,9 +65,7 @@ void check_dictionary_names(check_run& run) {
     for (std::size_t i = 0; i < d.objects.size(); ++i) {
       const project_object& o = d.objects[i];
       if (o.letter != 'F' && o.letter != 'S') continue;
-      if (o.name.empty() || is_composite_name(o.name)) continue;
-      normalise_name(o.name, form);
-      if (form.empty() || is_keyword_name(form) || find_entry(form.c_str())) continue;
+      if (dictionary_standing(o.name, form) != name_standing::missing) continue;
       run.report("not-in-dictionary", d, static_cast<int>(i),
                  quoted(o.name) + " is not in the data dictionary");
     }

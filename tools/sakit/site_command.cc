@@ -18,8 +18,10 @@
 #include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/check.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/load_report.h"
 #include "tools/sakit/site_pages.h"
 
 namespace {
@@ -46,7 +48,7 @@ bool parse(int argc, const char* const* argv, const char* usage, bool with_case,
       c.directory = argv[++i];
     } else if (arg == "-i" && with_case) {
       c.ignore_case = true;
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
+    } else if (is_option(arg)) {
       std::fprintf(diag_err(), "sakit %s: unknown option '%s'\n%s", argv[0],
                    printable(arg, false).c_str(), usage);
       return false;
@@ -164,6 +166,7 @@ int run_site_command(int argc, const char* const* argv) {
   load_options options;
   options.ignore_case = c.ignore_case;
   project p = load_project(c.diagrams, options);
+  report_load_problems(p);
   if (p.unknown_arguments > 0) return 2;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, {});
@@ -188,6 +191,7 @@ int run_svg_command(int argc, const char* const* argv) {
   options.dictionary = false;
   options.parents = false;
   project p = load_project(c.diagrams, options);
+  report_load_problems(p);
   if (p.unknown_arguments > 0) return 2;
   std::vector<planned_file> files;
   for (const project_diagram& d : p.diagrams) {

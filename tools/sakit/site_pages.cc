@@ -214,11 +214,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   site.files["site.css"] = kStyle;
   site.files["search.js"] = kSearch;
   std::map<std::string, std::vector<const finding*>> by_file;
-  int errors = 0, warnings = 0;
-  for (const finding& f : findings) {
-    by_file[f.file].push_back(&f);
-    ++(f.level == severity::error ? errors : warnings);
-  }
+  for (const finding& f : findings) by_file[f.file].push_back(&f);
   // Where each dictionary entry is used.
   std::map<const dict_entry*, std::vector<std::string>> used;
   for (const project_diagram& d : p.diagrams) {
@@ -285,15 +281,15 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   if (context >= 0 && !p.diagrams[static_cast<std::size_t>(context)].title.empty()) {
     title = p.diagrams[static_cast<std::size_t>(context)].title;
   }
-  std::string summary =
-      "<p>" + std::to_string(errors) + " errors, " + std::to_string(warnings) +
-      " warnings.</p><table><tr><th>Diagram</th><th>Errors</th><th>Warnings</th></tr>";
+  std::string summary = "<p>" + count_text(count_findings(findings)) +
+                        ".</p><table><tr><th>Diagram</th><th>Errors</th><th>Warnings</th></tr>";
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only) continue;
-    int e = 0, w = 0;
-    for (const finding* f : by_file[d.file]) ++(f->level == severity::error ? e : w);
+    finding_count c;
+    for (const finding* f : by_file[d.file])
+      ++(f->level == severity::error ? c.errors : c.warnings);
     summary += "<tr><td>" + link(diagram_page(d.number) + "#findings", heading(d)) + "</td><td>" +
-               std::to_string(e) + "</td><td>" + std::to_string(w) + "</td></tr>";
+               std::to_string(c.errors) + "</td><td>" + std::to_string(c.warnings) + "</td></tr>";
   }
   summary += "</table>";
   std::string names = "<ul id=\"names\">";

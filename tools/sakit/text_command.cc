@@ -10,7 +10,9 @@
 #include "sa/platform/output_file.h"
 #include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/load_report.h"
 
 namespace {
 
@@ -95,7 +97,7 @@ int run_text_command(int argc, const char* const* argv) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0')
         return usage_error(kTextUsage, "sakit text: -o needs a file name");
       output = argv[++i];
-    } else if (arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0) {
+    } else if (is_option(arg)) {
       return usage_error(kTextUsage, "sakit text: unknown option '" + printable(arg, false) + "'");
     } else {
       diagrams.push_back(arg);
@@ -105,6 +107,7 @@ int run_text_command(int argc, const char* const* argv) {
   options.dictionary = false;
   options.parents = false;
   project p = load_project(diagrams, options);
+  report_load_problems(p);
   if (p.unknown_arguments > 0) return 2;
   // The model text is UTF-8; the diagram files are Latin-1.
   std::string text = latin1_to_utf8(write_model(model_of(p)));

@@ -5,6 +5,7 @@
 #include "sa/diagram/dfdutils.h"
 #include "sa/geometry/drawing_codes.h"
 #include "sa/geometry/name_fit.h"
+#include "sa/geometry/page.h"
 #include "sa/geometry/ps_string.h"
 #include "sa/geometry/psclip.h"
 #include "sa/platform/output_file.h"
@@ -93,15 +94,12 @@ void draw_flow(FILE* out, const dfd_object& f, const char* procedure) {
   }
   clip_point end = clip_to_outline(*f.destination, last_x, last_y);
   std::fprintf(out, "[ %d %d ]\n] ", end.x, end.y);
-  auto middle = [](std::int16_t a, std::int16_t b) {
-    return static_cast<std::int16_t>(static_cast<std::int16_t>(a + b + 1) / 2);
-  };
-  std::int16_t name_x =
-      static_cast<std::int16_t>(middle(f.destination->x, f.source->x) + f.name_offset_x);
-  std::int16_t name_y =
-      static_cast<std::int16_t>(middle(f.destination->y, f.source->y) + f.name_offset_y);
+  std::int16_t name_x = static_cast<std::int16_t>(
+      flow_name_midpoint(f.destination->x, f.source->x) + f.name_offset_x);
+  std::int16_t name_y = static_cast<std::int16_t>(
+      flow_name_midpoint(f.destination->y, f.source->y) + f.name_offset_y);
   std::fprintf(out, "%d %d ", name_x, name_y);
-  std::fprintf(out, "[(%s)] %d %s\n", name_lines(f.name, 2500), arrow_code(f), procedure);
+  std::fprintf(out, "[(%s)] %d %s\n", name_lines(f.name, kFlowNameLimit), arrow_code(f), procedure);
   flush_output(out);
 }
 
@@ -118,8 +116,8 @@ void draw_flows(FILE* out, const dfd_object* list, bool control, const char* pro
 void draw_descriptions(FILE* out) {
   std::fprintf(out, "\n%% Descriptive Text: (text) xleft yleft \n");
   for (const dfd_object* d = description_list; d; d = d->next) {
-    std::fprintf(out, "[(%s)] %d %d doDescription\n",
-                 name_lines(d->name, static_cast<std::int16_t>(11000 - d->x)), d->x, d->y);
+    std::fprintf(out, "[(%s)] %d %d doDescription\n", name_lines(d->name, note_name_limit(d->x)),
+                 d->x, d->y);
   }
   flush_output(out);
 }

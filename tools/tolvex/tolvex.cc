@@ -9,6 +9,7 @@
 
 #include "sa/diagram/dfd_reader.h"
 #include "sa/diagram/dfdutils.h"
+#include "sa/geometry/page.h"
 #include "sa/geometry/psclip.h"
 #include "sa/numbers/filedir.h"
 #include "sa/numbers/sautil.h"
@@ -100,9 +101,9 @@ int run_tolvex(int argc, const char* const* argv) {
   std::fprintf(diag_err(), "%35s%s\n", "", "diagrams in, one document out");
 
   x_scale_min = 0;
-  x_scale_max = 11000;
+  x_scale_max = kFrameWidth;
   y_scale_min = 0;
-  y_scale_max = 8000;
+  y_scale_max = kFrameHeight;
   outline_numerator = 1;
   outline_denominator = 1;
 
