@@ -477,6 +477,13 @@ std::uint16_t parse_dfd(text_reader& in, std::vector<dfd_problem>* problems) {
   return parser.run();
 }
 
+std::uint16_t read_dfd_file(FILE* in, int& read_error, std::vector<dfd_problem>* problems) {
+  text_reader reader(in);  // on the stack: reading takes no heap
+  std::uint16_t flags = parse_dfd(reader, problems);
+  read_error = reader.read_error();
+  return flags;
+}
+
 void dfd_state_reset() {
   free_object_lists();
   std::memset(dfd_title, 0, sizeof dfd_title);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -35,6 +36,12 @@ struct dfd_problem {
 // Reads as parse_dfd does and also hands each problem it prints (not the
 // trace) to `problems`.
 std::uint16_t parse_dfd(text_reader& in, std::vector<dfd_problem>* problems);
+
+// Reads an open diagram file in text mode, as every tool reads one: the
+// reader's flags, and in `read_error` the errno value of a read that failed
+// part way (0 when the file was read whole). The caller closes `in`.
+std::uint16_t read_dfd_file(FILE* in, int& read_error,
+                            std::vector<dfd_problem>* problems = nullptr);
 
 // Starts the diagram module afresh, as at the start of a program: the object
 // lists released, the title emptied, the list index cache cleared, the trace

@@ -72,6 +72,14 @@ void report_store_out_of_memory() {
 
 bool names_ignore_case() { return store().ignore_case; }
 
+std::string name_compare_key(std::string_view name) {
+  std::string key(name);
+  if (store().ignore_case) {
+    for (char& c : key) c = static_cast<char>(fold(static_cast<unsigned char>(c)));
+  }
+  return key;
+}
+
 int compare_names(const char* a, const char* b) {
   auto* x = reinterpret_cast<const unsigned char*>(a);
   auto* y = reinterpret_cast<const unsigned char*>(b);

@@ -9,6 +9,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 struct alias_group;
 struct def_node;
@@ -94,6 +96,10 @@ void set_name_compare(bool ignore_case);
 
 // True when the case-ignoring comparison is selected.
 bool names_ignore_case();
+// The key under which the store's comparison takes `name`: the name itself,
+// or with A-Z folded to a-z when letter case is ignored. Two names compare
+// equal exactly when their keys are equal.
+std::string name_compare_key(std::string_view name);
 
 // The selected comparison: negative, 0 or positive.
 int compare_names(const char* a, const char* b);

@@ -4,16 +4,8 @@
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_form.h"
-#include "sa/text/ascii_case.h"
 
 namespace {
-
-std::string folded(std::string text) {
-  if (names_ignore_case()) {
-    for (char& c : text) c = static_cast<char>(to_lower_ascii(static_cast<unsigned char>(c)));
-  }
-  return text;
-}
 
 // The group's first member stands for every member.
 const dict_entry* representative(const dict_entry* e) {
@@ -54,14 +46,16 @@ bool collect_parts(const def_node* top, std::set<const dict_entry*>& seen,
 
 }  // namespace
 
-std::string name_meanings::key_of_entry(const dict_entry* e) const { return folded(e->name); }
+std::string name_meanings::key_of_entry(const dict_entry* e) const {
+  return name_compare_key(e->name);
+}
 
 std::string name_meanings::key(const std::string& name) {
   std::string form = dictionary_form(name);
   if (use_dictionary_) {
     if (const dict_entry* e = representative(find_entry(form.c_str()))) return key_of_entry(e);
   }
-  return folded(form);
+  return name_compare_key(form);
 }
 
 const name_meanings::meaning& name_meanings::of(const std::string& name) {

@@ -119,11 +119,8 @@ bool read_diagram(project& p, const std::string& file, project_diagram& d) {
   // problems are kept with their places, to be reported as findings.
   int read_error;
   std::vector<dfd_problem> problems;
-  std::string output = captured_output([&] {
-    text_reader reader(in);
-    d.reader_flags = parse_dfd(reader, &problems);
-    read_error = reader.read_error();
-  });
+  std::string output =
+      captured_output([&] { d.reader_flags = read_dfd_file(in, read_error, &problems); });
   std::fclose(in);
   if (!output.empty()) add_problem(p, load_problem::kind::reader_output, file, output);
   d.file = file;

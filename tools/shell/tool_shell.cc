@@ -98,11 +98,7 @@ bool read_diagram_file(const char* name) {
     return false;
   }
   int read_error;
-  {
-    text_reader reader(in);  // on the stack: reading takes no heap
-    parse_dfd(reader);
-    read_error = reader.read_error();
-  }
+  read_dfd_file(in, read_error);
   if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());
   std::fclose(in);
   if (debug_level) std::fprintf(diag_out(), "Memory available: %u\n", memory_available());

@@ -62,13 +62,8 @@ std::uint16_t read_diagram(const char* name, caption_number& caption, bool& unre
     std::fprintf(diag_err(), "Can't open DFD file %s! Skipping...\n", name);
     return kNoPage;
   }
-  std::uint16_t flags;
   int read_error;
-  {
-    text_reader reader(in);  // on the stack: reading takes no heap
-    flags = parse_dfd(reader);
-    read_error = reader.read_error();
-  }
+  std::uint16_t flags = read_dfd_file(in, read_error);
   std::fclose(in);
   if (read_error != 0) {
     report_read_error(name, read_error);
