@@ -193,15 +193,13 @@ int project::find(const std::string& number) const {
 }
 
 bool parent_of(const std::string& number, std::string& parent_number, int& process) {
-  if (number == "-1" || number.empty()) return false;
-  std::size_t dot = number.rfind('.');
-  if (dot == std::string::npos) {
-    parent_number = "-1";
-    process = -1;
-    return true;
-  }
-  parent_number = number.substr(0, dot);
-  process = std::atoi(number.c_str() + dot + 1);
+  // SAUTIL's own rules, through its current number (which nothing else here
+  // uses); "0" has the context diagram's single process, named by no number.
+  set_current_dfd_number(number.c_str());
+  const char* parent = parent_dfd_number();
+  if (parent == nullptr) return false;
+  parent_number = parent;
+  process = number == "0" ? -1 : current_process_number();
   return true;
 }
 
