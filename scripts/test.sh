@@ -29,6 +29,18 @@ for compiler in gcc clang; do
 done
 export SAKIT_PLAIN_BIN="$root/build/release-gcc/bin"
 
+# Microsoft's SARIF Multitool validates what sakit check writes as SARIF.
+# npm does not run the package's install script (it only marks the binary
+# executable), so that is done here.
+echo "== installing the SARIF Multitool (npm, build/npm)"
+multitool="$root/build/npm/node_modules/.bin/sarif-multitool"
+if [ ! -x "$multitool" ]; then
+  npm install --prefix "$root/build/npm" --no-audit --no-fund --loglevel=error \
+    @microsoft/sarif-multitool@5.7.0 </dev/null || echo "   npm install FAILED"
+fi
+chmod u+x "$root"/build/npm/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool 2>/dev/null
+export SAKIT_SARIF_MULTITOOL="$multitool"
+
 echo "== running the tests"
 log=$(mktemp)
 ctest --test-dir build/test --output-on-failure -j2 2>&1 | tee "$log"

@@ -2,6 +2,7 @@
 // in each format, and its exit statuses.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -29,21 +30,22 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
   // Process 1 of diagram 0 takes "credit status", diagram 0.1 does not; diagram
   // 0.1 reads "customer" from a store that diagram 0 connects to process 2.
   EXPECT_NE(text.out.find("0.DFD:23: error: input \"credit status\" of process 1 \"Receive "
-                          "order\" does not enter diagram 0.1 [balance-missing-input]\n"),
+                          "order\" does not enter diagram 0.1 (the dictionary does not define "
+                          "\"credit status\", so its parts are unknown) [balance-missing-input]\n"),
             std::string::npos)
       << text.out;
   EXPECT_NE(text.out.find("01.DFD:14: error: \"customer\" enters diagram 0.1 but is no input of "
                           "process 1 \"Receive order\" on diagram 0 [balance-extra-input]\n"),
             std::string::npos);
   EXPECT_EQ(text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1),
-            "8 errors, 23 warnings\n");
+            "10 errors, 46 warnings\n");
 
   program_run json_run = run_program("sakit", {"check", "--format", "json"}, dir.path());
   EXPECT_EQ(json_run.status, 1);
   nlohmann::json json = nlohmann::json::parse(json_run.out);
-  EXPECT_EQ(json["errors"], 8);
-  EXPECT_EQ(json["warnings"], 23);
-  ASSERT_EQ(json["findings"].size(), 31u);
+  EXPECT_EQ(json["errors"], 10);
+  EXPECT_EQ(json["warnings"], 46);
+  ASSERT_EQ(json["findings"].size(), 56u);
   const auto& first = json["findings"][0];
   EXPECT_EQ(first["rule"], "not-in-dictionary");
   EXPECT_EQ(first["severity"], "warning");
@@ -63,7 +65,7 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
   EXPECT_EQ(run["tool"]["driver"]["name"], "sakit");
   const auto& rules = run["tool"]["driver"]["rules"];
   const auto& results = run["results"];
-  ASSERT_EQ(results.size(), 31u);
+  ASSERT_EQ(results.size(), 56u);
   std::set<std::string> used, listed;
   for (std::size_t i = 0; i < results.size(); ++i) {
     const auto& r = results[i];
@@ -79,6 +81,82 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
   }
   for (const auto& rule : rules) listed.insert(rule["id"].get<std::string>());
   EXPECT_EQ(listed, used);  // one rule entry per rule used
+}
+
+// The analyst's own file: findings at the model's lines and columns, with
+// the analyst's ids; findings allowed on purpose, in the model text and in a
+// diagram file, counted nowhere but listed with their reasons.
+TEST(SakitCheck, ChecksTheModelTextAndKeepsAllowances) {
+  temp_dir dir;
+  write_file(dir.file("pharmacy.sa"),
+             "diagram -1 \"Pharmacy context\"\n"
+             "process 0 \"Pharmacy\"\n"
+             "external WRD \"Ward\"\n"
+             "  external BIL \"Billing office\"\n"
+             "flow \"drug order\" WRD -> 0\n"
+             "flow \"drug\" 0 -> WRD\n"
+             "\n"
+             "diagram 0 \"Pharmacy\"\n"
+             "external WRD \"Ward\"\n"
+             "process 1 \"Dispense\"\n"
+             "flow \"drug order\" WRD -> 1\n"
+             "flow \"drug\" 1 -> WRD\n"
+             "# sakit: allow unconnected -- kept for the next release\n"
+             "external OLD \"Old ward\"\n");
+  program_run text = run_program("sakit", {"check", "pharmacy.sa"}, dir.path());
+  EXPECT_EQ(text.status, 0) << text.err;
+  EXPECT_EQ(text.out,
+            "pharmacy.sa:4:3: warning: external BIL \"Billing office\" has no flows [unconnected]\n"
+            "0 errors, 1 warning\n");
+  program_run json_run =
+      run_program("sakit", {"check", "--format", "json", "pharmacy.sa"}, dir.path());
+  nlohmann::json json = nlohmann::json::parse(json_run.out);
+  EXPECT_EQ(json["warnings"], 1);
+  ASSERT_EQ(json["findings"].size(), 2u);
+  EXPECT_EQ(json["findings"][1]["object"], "OLD");
+  EXPECT_EQ(json["findings"][1]["line"], 14);
+  EXPECT_EQ(json["findings"][1]["suppressed"], true);
+  EXPECT_EQ(json["findings"][1]["justification"], "kept for the next release");
+  program_run sarif_run =
+      run_program("sakit", {"check", "--format", "sarif", "pharmacy.sa"}, dir.path());
+  nlohmann::json sarif = nlohmann::json::parse(sarif_run.out);
+  const auto& allowed = sarif["runs"][0]["results"][1];
+  EXPECT_EQ(allowed["suppressions"][0]["kind"], "inSource");
+  EXPECT_EQ(allowed["suppressions"][0]["justification"], "kept for the next release");
+  EXPECT_EQ(allowed["locations"][0]["physicalLocation"]["region"]["startColumn"], 1);
+
+  // A diagram file names the object its allowance is for.
+  write_file(dir.file("0.DFD"),
+             "* sakit: allow unconnected E2 -- kept for the next release\n"
+             "P1,Dispense,5000,4000,600\nE1,Ward,1000,1000,500,300\nE2,Old ward,9000,1000,500,300\n"
+             "F1,drug order,E1,P1,0,0,0\nF2,drug,P1,E1,0,0,0\n");
+  program_run file = run_program("sakit", {"check", "0"}, dir.path());
+  EXPECT_EQ(file.out, "0 errors, 0 warnings\n") << file.err;
+
+  // A model with errors is checked no further.
+  write_file(dir.file("broken.sa"), "diagram 0\nprocess one \"A\"\n");
+  program_run broken = run_program("sakit", {"check", "broken.sa"}, dir.path());
+  EXPECT_EQ(broken.status, 1);
+  EXPECT_EQ(broken.err, "broken.sa:2:9: error: a process number is 0 to 255\n");
+}
+
+// What the SARIF log says, Microsoft's SARIF Multitool finds valid and
+// complete: no error and no warning of its own.
+TEST(SakitCheck, TheSarifLogValidatesWithTheMultitool) {
+  const char* multitool = std::getenv("SAKIT_SARIF_MULTITOOL");
+  if (multitool == nullptr || *multitool == '\0') {
+    GTEST_SKIP() << "SAKIT_SARIF_MULTITOOL is not set (scripts/test.sh installs it)";
+  }
+  temp_dir dir;
+  copy_example(dir);
+  write_file(dir.file("0#.DFD"), "* sakit: allow unconnected P1 -- a stub\nP1,Lonely,1,1,1\n");
+  program_run sarif_run = run_program("sakit", {"check", "--format", "sarif"}, dir.path());
+  write_file(dir.file("findings.sarif"), sarif_run.out);
+  program_run check = run_command(multitool, {"validate", "findings.sarif"}, dir.path());
+  EXPECT_EQ(check.status, 0) << check.out << check.err;
+  EXPECT_NE(check.out.find("1 files scanned"), std::string::npos) << check.out << check.err;
+  EXPECT_EQ(check.out.find(": warning"), std::string::npos) << check.out;
+  EXPECT_EQ(check.out.find(": error"), std::string::npos) << check.out;
 }
 
 TEST(SakitCheck, ExitStatuses) {

@@ -461,7 +461,8 @@ TEST(SakitHostile, ABalanceTheExpansionBoundStopsIsSaidToBeUndecided) {
     write_file(dir.file("data.dct"), dictionary);
     program_run r = run_program("sakit", {"check", "0.1"}, dir.path());
     if (parts == 4000) {
-      EXPECT_TRUE(contains(r.out, "[balance-partial]")) << r.out;
+      EXPECT_TRUE(contains(r.out, "it lacks \"part 2\", \"part 3\"")) << r.out;
+      EXPECT_TRUE(contains(r.out, " and 3989 more [balance-missing-input]")) << r.out;
     } else {
       EXPECT_EQ(r.status, 0) << r.out;
       EXPECT_TRUE(contains(r.out,

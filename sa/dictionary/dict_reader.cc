@@ -31,7 +31,7 @@ struct construct {
 
 class parser {
  public:
-  explicit parser(text_reader& in) : tokens_(in, names_ignore_case()) {}
+  parser(text_reader& in, dict_reading* kept) : tokens_(in, names_ignore_case()), kept_(kept) {}
   int run();
 
  private:
@@ -84,18 +84,34 @@ class parser {
   int nesting_ = 0;
   bool first_entry_done_ = false;
   dict_entry* defined_ = nullptr;  // E, the entry of the first lhs name
+  dict_reading* kept_;
+
+  // Prints a problem's message and keeps it when asked to.
+  void report(bool syntax, const char* text) {
+    std::fputs(text, diag_err());
+    if (kept_ == nullptr) return;
+    std::string kept = text;
+    if (!kept.empty() && kept.back() == '\n') kept.pop_back();
+    kept_->problems.push_back({token().line, syntax, kept});
+  }
+  void syntax_problem(const char* what) {
+    char text[600];
+    int n = std::snprintf(text, sizeof text, "%s about line %d: ", what, token().line);
+    if (n < 0) n = 0;
+    std::snprintf(text + n, sizeof text - static_cast<std::size_t>(n), "Expected %s; Got %s\n",
+                  expected_, got_);
+    report(true, text);
+  }
 };
 
 bool parser::fail() {
-  std::fprintf(diag_err(), "%s about line %d: ", "syntax error", token().line);
-  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_);
+  syntax_problem("syntax error");
   outcome_ = outcome::error;
   return false;
 }
 
 bool parser::overflow() {
-  std::fprintf(diag_err(), "%s about line %d: ", "yacc stack overflow", token().line);
-  std::fprintf(diag_err(), "Expected %s; Got %s\n", expected_, got_);
+  syntax_problem("yacc stack overflow");
   outcome_ = outcome::overflow;
   return false;
 }
@@ -123,15 +139,21 @@ dict_entry* parser::lookup_or_create(const name_ref& name) {
 }
 
 construct parser::reference_to(const name_ref& name) {
-  dict_entry* entry = lookup_or_create(name);
+  dict_entry* entry = find_entry_hashed(name.text, name.hash);
+  if (entry == nullptr) {
+    entry = new_named_entry(name.text);
+    if (kept_ && entry) kept_->first_references.emplace_back(entry, token().line);
+  }
   def_node* node = new_def_node(DEF_NAME);
   add_name_child(node, entry);
   return {form::reference, node, entry};
 }
 
 void parser::report_redefinition() {
-  std::fprintf(diag_err(), "semantic error: Redefinition of %s about line %d ignored\n",
-               defined_ ? defined_->name : "", token().line);
+  char text[dict_lexer::kMaxTokenText + 100];
+  std::snprintf(text, sizeof text, "semantic error: Redefinition of %s about line %d ignored\n",
+                defined_ ? defined_->name : "", token().line);
+  report(false, text);
   ++dict_error_count;
 }
 
@@ -384,11 +406,13 @@ int parser::run() {
 
 }  // namespace
 
-int read_dictionary(text_reader& in) {
+int read_dictionary(text_reader& in) { return read_dictionary(in, nullptr); }
+
+int read_dictionary(text_reader& in, dict_reading* problems) {
   // The parser takes its memory when it is made and none while it reads;
   // without that memory nothing can be read.
   try {
-    parser p(in);
+    parser p(in, problems);
     return p.run();
   } catch (const std::bad_alloc&) {
     report_store_out_of_memory();

@@ -3,7 +3,13 @@
 // diagnostic error stream.
 #pragma once
 
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "sa/text/text_reader.h"
+
+struct dict_entry;
 
 // Entries read, erroneous ones included, and erroneous entries plus ignored
 // redefinitions, of the last read_dictionary.
@@ -15,6 +21,25 @@ extern int dict_error_count;
 // error, or nesting too deep). What was built stays in the store. The caller
 // opens and closes the stream.
 int read_dictionary(text_reader& in);
+
+// A problem the reader reported: the line it names (the reader's counter,
+// which calls the first line of the file line 0) and the message as printed
+// (without its line feed); `syntax` for a syntax error or too deep a
+// nesting, not for an ignored redefinition.
+struct dict_problem {
+  int line = 0;
+  bool syntax = true;
+  std::string text;
+};
+// What a caller that checks the dictionary keeps of a reading: its problems,
+// and for each entry that a reference made (a name used before, or without,
+// a definition) the line of that first use.
+struct dict_reading {
+  std::vector<dict_problem> problems;
+  std::vector<std::pair<const dict_entry*, int>> first_references;
+};
+// Reads as read_dictionary does and also fills `reading`.
+int read_dictionary(text_reader& in, dict_reading* reading);
 
 // Deepest nesting of brackets, braces and parentheses that is read; one more
 // level gives the "yacc stack overflow" message.

@@ -18,6 +18,7 @@ struct model_point {
 struct model_object {
   model_kind kind = model_kind::process;
   int line = 0;      // where the text states it, for messages
+  int column = 1;    // the column of its keyword
   std::string id;    // processes: their number as text; flows and notes: may be empty
   std::string name;  // empty for boundary points and splitters
   int number = -1;   // the number in the diagram file, once assigned

@@ -125,6 +125,7 @@ class statement_parser {
     }
     model_object o;
     o.line = line_;
+    o.column = keyword.column;
     if (!kind_of_keyword(k, o.kind)) {
       return (void)scan_.error(keyword.column, "unknown statement '" + shown(k) + "'");
     }

@@ -50,6 +50,15 @@ std::string name_meanings::key_of_entry(const dict_entry* e) const {
   return name_compare_key(e->name);
 }
 
+const dict_entry* name_meanings::entry(const std::string& name) const {
+  if (!use_dictionary_) return nullptr;
+  return find_entry(dictionary_form(name).c_str());
+}
+
+std::string name_meanings::key(const dict_entry* e) const {
+  return key_of_entry(representative(e));
+}
+
 std::string name_meanings::key(const std::string& name) {
   std::string form = dictionary_form(name);
   if (use_dictionary_) {

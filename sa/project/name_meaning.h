@@ -36,6 +36,10 @@ class name_meanings {
   // True when the dictionary defines every leaf of the name as PRIMITIVE
   // (none is TBD, undefined or missing).
   bool fully_defined(const std::string& name);
+  // The entry of a name as the dictionary has it (not its alias group's
+  // first member), or none; and the key of an entry (its group's).
+  const dict_entry* entry(const std::string& name) const;
+  std::string key(const dict_entry* e) const;
   // True when the name's definition reaches more than kMaxParts names: its
   // parts and leaves are then unknown, and a balance through it undecided.
   bool unbounded(const std::string& name);

@@ -9,6 +9,7 @@
 #include "sa/diagram/dfdutils.h"
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
+#include "sa/model/model.h"
 #include "sa/numbers/filedir.h"
 #include "sa/numbers/sautil.h"
 #include "sa/platform/file_exists.h"
@@ -56,6 +57,27 @@ void copy_objects(project_diagram& d) {
       for (int r = 0; r < o->route_count; ++r) p.route.push_back(end(o->route_points[r]));
     }
   }
+}
+
+// The allowances among a diagram file's comment lines.
+void read_allowances(FILE* in, project_diagram& d) {
+  if (std::fseek(in, 0, SEEK_SET) != 0) return;
+  text_reader reader(in);
+  std::string line;
+  auto take = [&] {
+    allowance a;
+    if (!line.empty() && line[0] == '*' &&
+        parse_allowance(std::string_view(line).substr(1), a, true))
+      d.allowances.push_back(a);
+    line.clear();
+  };
+  for (int c = reader.get(); c != -1; c = reader.get()) {
+    if (c == '\n')
+      take();
+    else
+      line += static_cast<char>(c);
+  }
+  take();
 }
 
 // The reader's problems about one diagram, each at the line of the object
@@ -121,6 +143,7 @@ bool read_diagram(project& p, const std::string& file, project_diagram& d) {
   std::vector<dfd_problem> problems;
   std::string output =
       captured_output([&] { d.reader_flags = read_dfd_file(in, read_error, &problems); });
+  if (read_error == 0) read_allowances(in, d);
   std::fclose(in);
   if (!output.empty()) add_problem(p, load_problem::kind::reader_output, file, output);
   d.file = file;
@@ -149,11 +172,23 @@ void load_dictionary(project& p) {
   int read_error;
   std::string output = captured_output([&] {
     text_reader reader(in);
-    read_dictionary(reader);
+    read_dictionary(reader, &p.dictionary);
     read_error = reader.read_error();
   });
   std::fclose(in);
-  if (!output.empty()) add_problem(p, load_problem::kind::reader_output, kDictionaryName, output);
+  // The reader's problems become findings; anything else it printed (running
+  // out of memory) is shown as it is.
+  std::string rest;
+  for (std::size_t start = 0; start < output.size();) {
+    std::size_t end = output.find('\n', start);
+    if (end == std::string::npos) end = output.size();
+    std::string line = output.substr(start, end - start);
+    bool kept = false;
+    for (const dict_problem& problem : p.dictionary.problems) kept |= problem.text == line;
+    if (!kept) rest += line + "\n";
+    start = end + 1;
+  }
+  if (!rest.empty()) add_problem(p, load_problem::kind::reader_output, kDictionaryName, rest);
   if (read_error != 0) {
     add_problem(p, load_problem::kind::read_failed, kDictionaryName, std::strerror(read_error),
                 read_error);
@@ -176,6 +211,42 @@ int add_diagram(project& p, const std::string& file, bool context_only) {
 }
 
 }  // namespace
+
+bool parse_allowance(std::string_view comment, allowance& a, bool with_object) {
+  auto skip_blanks = [&] {
+    while (!comment.empty() && (comment.front() == ' ' || comment.front() == '\t'))
+      comment.remove_prefix(1);
+  };
+  auto word = [&] {
+    skip_blanks();
+    std::size_t n = 0;
+    while (n < comment.size() && comment[n] != ' ' && comment[n] != '\t') ++n;
+    std::string w(comment.substr(0, n));
+    comment.remove_prefix(n);
+    return w;
+  };
+  skip_blanks();
+  constexpr std::string_view kMark = "sakit: allow";
+  if (comment.substr(0, kMark.size()) != kMark) return false;
+  comment.remove_prefix(kMark.size());
+  a.rule = word();
+  if (a.rule.empty() || a.rule == "--") return false;
+  if (with_object) {
+    a.object = word();
+    if (a.object.empty() || a.object == "--") return false;
+  }
+  skip_blanks();
+  if (comment.substr(0, 2) == "--") {
+    comment.remove_prefix(2);
+    skip_blanks();
+    a.reason = std::string(comment);
+    while (!a.reason.empty() && (a.reason.back() == ' ' || a.reason.back() == '\r'))
+      a.reason.pop_back();
+  } else if (!comment.empty() && comment.find_first_not_of(" \t\r") != std::string_view::npos) {
+    return false;
+  }
+  return true;
+}
 
 std::vector<int> project_diagram::objects_of(char letter) const {
   std::vector<int> found;
@@ -203,9 +274,11 @@ bool parent_of(const std::string& number, std::string& parent_number, int& proce
   return true;
 }
 
-project load_project(const std::vector<std::string>& arguments, const load_options& options) {
-  // Everything the project reads into starts afresh: a second project of
-  // one process (a test, a long-running caller) sees nothing of the first.
+namespace {
+
+// Everything a project reads into starts afresh: a second project of one
+// process (a test, a long-running caller) sees nothing of the first.
+project fresh_project(const load_options& options) {
   dict_store_reset();
   dict_reader_reset();
   dfd_state_reset();
@@ -213,6 +286,40 @@ project load_project(const std::vector<std::string>& arguments, const load_optio
   project p;
   set_name_compare(options.ignore_case);
   if (options.dictionary) load_dictionary(p);
+  return p;
+}
+
+// Each diagram's parent diagram and parent process, among those loaded;
+// with `read_parents`, a parent's file is read when only it is missing.
+void link_levels(project& p, bool read_parents) {
+  for (std::size_t i = 0; i < p.diagrams.size(); ++i) {
+    std::string parent_number;
+    int process;
+    if (!parent_of(p.diagrams[i].number, parent_number, process)) continue;
+    int parent = p.find(parent_number);
+    if (parent < 0 && read_parents) {
+      const char* file = dfd_file_name(parent_number.c_str());
+      if (file && regular_file_exists(file)) parent = add_diagram(p, file, true);
+    }
+    project_diagram& d = p.diagrams[i];
+    d.parent = parent;
+    if (parent < 0) continue;
+    const project_diagram& pd = p.diagrams[static_cast<std::size_t>(parent)];
+    std::vector<int> processes = pd.objects_of('P');
+    if (process < 0) {
+      if (processes.size() == 1) d.parent_process = processes[0];
+      continue;
+    }
+    for (int o : processes) {
+      if (pd.objects[static_cast<std::size_t>(o)].number == process) d.parent_process = o;
+    }
+  }
+}
+
+}  // namespace
+
+project load_project(const std::vector<std::string>& arguments, const load_options& options) {
+  project p = fresh_project(options);
   std::vector<std::string> args = arguments;
   if (args.empty()) args.push_back("-1*");
   for (const std::string& argument : args) {
@@ -232,27 +339,96 @@ project load_project(const std::vector<std::string>& arguments, const load_optio
     sa_free(list);
   }
   // Parents, read for the children's sake when the arguments left them out.
-  for (std::size_t i = 0; i < p.diagrams.size(); ++i) {
-    std::string parent_number;
-    int process;
-    if (!parent_of(p.diagrams[i].number, parent_number, process)) continue;
-    int parent = p.find(parent_number);
-    if (parent < 0 && options.parents) {
-      const char* file = dfd_file_name(parent_number.c_str());
-      if (file && regular_file_exists(file)) parent = add_diagram(p, file, true);
+  link_levels(p, options.parents);
+  return p;
+}
+
+namespace {
+
+// The allowances of a model text: "# sakit: allow RULE -- reason" on the
+// line before a statement, by the statement's line.
+std::map<int, std::vector<allowance>> model_allowances(std::string_view text) {
+  std::map<int, std::vector<allowance>> by_line;
+  int line = 0;
+  for (std::size_t start = 0; start <= text.size();) {
+    std::size_t end = text.find('\n', start);
+    if (end == std::string_view::npos) end = text.size();
+    ++line;
+    std::string_view l = text.substr(start, end - start);
+    std::size_t hash = l.find_first_not_of(" \t");
+    allowance a;
+    if (hash != std::string_view::npos && l[hash] == '#' &&
+        parse_allowance(l.substr(hash + 1), a, false)) {
+      by_line[line + 1].push_back(a);
     }
-    project_diagram& d = p.diagrams[i];
-    d.parent = parent;
-    if (parent < 0) continue;
-    const project_diagram& pd = p.diagrams[static_cast<std::size_t>(parent)];
-    std::vector<int> processes = pd.objects_of('P');
-    if (process < 0) {
-      if (processes.size() == 1) d.parent_process = processes[0];
-      continue;
-    }
-    for (int o : processes) {
-      if (pd.objects[static_cast<std::size_t>(o)].number == process) d.parent_process = o;
+    start = end + 1;
+  }
+  return by_line;
+}
+
+// A project file's value of a model's geometry: the reader moves a negative
+// coordinate or size one towards zero.
+int read_value(int file_value) { return file_value < 0 ? file_value + 1 : file_value; }
+
+project_diagram diagram_of_model(const model_diagram& md, const std::string& file,
+                                 const std::map<int, std::vector<allowance>>& allowed) {
+  project_diagram d;
+  d.file = file;
+  d.number = md.number;
+  d.title = md.title.value_or("");
+  std::map<const model_object*, int> index;
+  for (const model_object& o : md.objects) {
+    index[&o] = static_cast<int>(d.objects.size());
+    project_object p;
+    p.letter = file_letter(o.kind);
+    p.number = o.number;
+    p.name = o.name;
+    p.line = o.line;
+    p.column = o.column;
+    if (!o.id.empty()) p.model_id = o.id;
+    model_point at = o.at.value_or(model_point{});
+    model_point size = o.size.value_or(model_point{});
+    p.x = read_value(at.x);
+    p.y = read_value(at.y);
+    p.radius = read_value(o.radius.value_or(0));
+    p.width = read_value(size.x);
+    p.height = read_value(size.y);
+    p.double_line = o.lines;
+    d.objects.push_back(p);
+    auto a = allowed.find(o.line);
+    if (a == allowed.end()) continue;
+    for (allowance allow : a->second) {
+      allow.object = p.id();
+      d.allowances.push_back(allow);
     }
   }
+  for (const model_object& o : md.objects) {
+    if (!o.is_flow()) continue;
+    project_object& p = d.objects[static_cast<std::size_t>(index[&o])];
+    auto end = [&](const std::string& id) {
+      const model_object* e = md.find(id);
+      return e ? index[e] : -1;
+    };
+    p.source = end(o.from);
+    p.destination = end(o.to);
+    p.bidirectional = o.arrows != 0;
+    p.arrows = o.arrows;
+    model_point label = o.label.value_or(model_point{});
+    p.label_x = label.x;
+    p.label_y = label.y;
+    for (const std::string& r : o.via) p.route.push_back(end(r));
+  }
+  return d;
+}
+
+}  // namespace
+
+project load_model_project(const model& m, const std::string& file, std::string_view text,
+                           const load_options& options) {
+  project p = fresh_project(options);
+  std::map<int, std::vector<allowance>> allowed = model_allowances(text);
+  for (const model_diagram& md : m.diagrams)
+    p.diagrams.push_back(diagram_of_model(md, file, allowed));
+  link_levels(p, false);
   return p;
 }

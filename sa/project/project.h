@@ -7,7 +7,10 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "sa/dictionary/dict_reader.h"
 
 // One object of a diagram, as the file names it (P3, E1, S2, F8 ...).
 struct project_object {
@@ -15,6 +18,8 @@ struct project_object {
   int number = 0;
   std::string name;
   int line = 0;
+  int column = 0;        // in a model text: the statement's column (else 0)
+  std::string model_id;  // in a model text: the analyst's own id ("BIL", "3")
   // Flows and control flows: the objects at their ends (indexes into the
   // diagram's objects) and whether they run both ways.
   int source = -1;
@@ -31,8 +36,12 @@ struct project_object {
   std::vector<int> route;
 
   bool is_flow() const { return letter == 'F' || letter == 'C'; }
-  // "P3", "F8".
-  std::string id() const { return letter + std::to_string(number); }
+  // "P3", "F8"; in a model text the analyst's id ("BIL"), processes by
+  // their number.
+  std::string id() const {
+    if (!model_id.empty()) return model_id;
+    return letter + std::to_string(number);
+  }
 };
 
 // A problem the diagram reader reported about one diagram, at the line of
@@ -42,6 +51,20 @@ struct reader_message {
   int object = -1;  // the object it names, when that was read
   std::string text;
 };
+
+// A finding allowed on purpose, as a comment in the analyst's file: in a
+// diagram file "* sakit: allow RULE OBJECT -- reason" (OBJECT as the file
+// names it, F7), in the model text "# sakit: allow RULE -- reason" on the
+// line before the object's statement.
+struct allowance {
+  std::string rule;
+  std::string object;  // the object's id
+  std::string reason;
+};
+
+// Reads an allowance from the text of a comment after its comment mark:
+// "sakit: allow RULE [OBJECT] [-- reason]". False when it is none.
+bool parse_allowance(std::string_view comment, allowance& a, bool with_object);
 
 struct project_diagram {
   std::string file;    // as on disk: "0.DFD", "03C.DFD", "-.DFD"
@@ -55,6 +78,7 @@ struct project_diagram {
   // Read only as the parent of a diagram of the arguments: its own rules are
   // not checked.
   bool context_only = false;
+  std::vector<allowance> allowances;
 
   bool is_context() const { return number == "-1"; }
   // The diagram's objects of one letter, as indexes.
@@ -80,6 +104,9 @@ struct load_problem {
 struct project {
   std::vector<project_diagram> diagrams;  // in the order the arguments give them
   std::vector<load_problem> problems;     // in the order they were met
+  // The dictionary reader's problems and the lines where names were first
+  // used, for the dictionary's own findings.
+  dict_reading dictionary;
   bool has_dictionary = false;
   // Files that could not be read (the reason was reported).
   int unreadable_files = 0;
@@ -112,6 +139,15 @@ struct load_options {
 // entry pointer taken from it. Inputs must be regular files: a device, a
 // FIFO or a folder is refused without being read.
 project load_project(const std::vector<std::string>& arguments, const load_options& options);
+
+// A project from a model text (read with read_model, no errors) in `file`:
+// each diagram of the model as if read from its diagram file, its objects at
+// their statements' lines and columns with the analyst's own ids, the
+// allowances of its comments; the dictionary read as load_project reads it.
+// Positions and sizes are those the model states (or a layout filled in).
+struct model;
+project load_model_project(const model& m, const std::string& file, std::string_view text,
+                           const load_options& options);
 
 // The number of the diagram that holds the parent process of `number`, and
 // that process's number: "0.1.3" gives "0.1" and 3, "0" gives "-1" and -1

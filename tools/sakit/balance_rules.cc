@@ -1,10 +1,15 @@
 // Level balancing: what flows into and out of a process on a parent diagram
-// is what crosses the boundary of its child diagram, where a parent flow may
-// arrive split into the parts the dictionary defines for it.
+// is what crosses the boundary of its child diagram. Names are matched
+// through the dictionary: a child's flow balances a parent's flow when it is
+// the same name, an alias of it, or one of its parts; the parent's flow is
+// covered when its parts arrive, as its definition lays them out (required,
+// optional, alternatives).
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "sa/dictionary/dict_store.h"
 #include "tools/sakit/check.h"
 
 namespace {
@@ -12,7 +17,9 @@ namespace {
 struct side_flow {
   const project_diagram* diagram;
   int index;
-  const std::string& name() const { return diagram->objects[static_cast<std::size_t>(index)].name; }
+  std::string name;  // the flow's name, or for an unnamed store flow the store's
+  bool from_store;   // read from (or written to) a store
+  const project_object& object() const { return diagram->objects[static_cast<std::size_t>(index)]; }
 };
 
 // One direction of a balance: the parent's flows and the child's boundary
@@ -22,12 +29,108 @@ struct direction {
   std::vector<side_flow> parent, child;
 };
 
-bool subset(const std::set<std::string>& a, const std::set<std::string>& b) {
-  for (const std::string& x : a) {
-    if (!b.count(x)) return false;
+// How much of a name arrives in the child.
+enum class cover { full, partial, none };
+
+struct missing_part {
+  std::string name;  // as the definition writes it
+  bool required;
+};
+
+struct coverage {
+  cover how = cover::none;
+  std::vector<missing_part> missing;
+  bool undecided = false;  // the walk met the expansion bound
+};
+
+// Walks a parent flow's definition against the keys of the child's flows.
+class coverage_walk {
+ public:
+  coverage_walk(name_meanings& m, const std::set<std::string>& arrived)
+      : meanings_(m), arrived_(arrived) {}
+
+  coverage of_entry(const dict_entry* e) {
+    coverage c;
+    c.how = name(e, true, c.missing);
+    c.undecided = steps_ > name_meanings::kMaxParts;
+    return c;
   }
-  return true;
-}
+
+ private:
+  cover name(const dict_entry* e, bool required, std::vector<missing_part>& missing) {
+    if (arrived_.count(meanings_.key(e))) return cover::full;
+    definition d = effective_definition(e);
+    if (d.kind != def_kind::node || on_path_.count(e) || ++steps_ > name_meanings::kMaxParts) {
+      // A leaf, or a cycle back into the walk: the name itself is missing.
+      if (!on_path_.count(e)) missing.push_back({e->name, required});
+      return cover::none;
+    }
+    on_path_.insert(e);
+    std::vector<missing_part> inner;
+    cover c = node(d.node, required, inner);
+    on_path_.erase(e);
+    if (c == cover::none) {
+      missing.push_back({e->name, required});  // the highest level missing
+    } else {
+      missing.insert(missing.end(), inner.begin(), inner.end());
+    }
+    return c;
+  }
+
+  cover node(const def_node* n, bool required, std::vector<missing_part>& missing) {
+    if (n == nullptr) return cover::full;
+    switch (n->kind) {
+      case DEF_NAME:
+        return n->child_count > 0 && n->children[0].entry
+                   ? name(n->children[0].entry, required, missing)
+                   : cover::full;
+      case DEF_OPTIONAL:
+        return all_of(n, false, missing);
+      case DEF_ITERATION:
+        return all_of(n, required && n->lower >= 1, missing);
+      case DEF_CHOICE: {
+        // Both alternatives present balance; one missing is worth a warning;
+        // none at all is the choice missing.
+        std::vector<missing_part> inner;
+        int full = 0, any = 0;
+        for (int i = 0; i < n->child_count; ++i) {
+          std::vector<missing_part> alternative;
+          cover c = node(n->children[i].node, false, alternative);
+          if (c != cover::none) ++any;
+          if (c == cover::full) ++full;
+          inner.insert(inner.end(), alternative.begin(), alternative.end());
+        }
+        if (any == 0) {
+          std::string names;
+          for (const missing_part& p : inner) names += (names.empty() ? "" : " or ") + p.name;
+          missing.push_back({names, required});
+          return cover::none;
+        }
+        missing.insert(missing.end(), inner.begin(), inner.end());
+        return full == n->child_count ? cover::full : cover::partial;
+      }
+      default:  // an addition
+        return all_of(n, required, missing);
+    }
+  }
+
+  cover all_of(const def_node* n, bool required, std::vector<missing_part>& missing) {
+    int full = 0, none = 0;
+    for (int i = 0; i < n->child_count; ++i) {
+      cover c = node(n->children[i].node, required, missing);
+      if (c == cover::full) ++full;
+      if (c == cover::none) ++none;
+    }
+    if (full == n->child_count) return cover::full;
+    if (none == n->child_count) return cover::none;
+    return cover::partial;
+  }
+
+  name_meanings& meanings_;
+  const std::set<std::string>& arrived_;
+  std::set<const dict_entry*> on_path_;
+  std::size_t steps_ = 0;
+};
 
 // Outside a child diagram: its boundary points, the externals drawn on it,
 // and the stores the parent diagram shows too.
@@ -46,71 +149,129 @@ std::vector<bool> outside_of(check_run& run, const project_diagram& child,
   return outside;
 }
 
+// A flow as balancing sees it: an unnamed flow to or from a store carries
+// the store's records, so it stands for the store's name.
+side_flow side_of(const project_diagram& d, int index) {
+  const project_object& f = d.objects[static_cast<std::size_t>(index)];
+  side_flow s{&d, index, f.name, false};
+  for (int end : {f.source, f.destination}) {
+    if (end < 0) continue;
+    const project_object& o = d.objects[static_cast<std::size_t>(end)];
+    if (o.letter != 'S') continue;
+    s.from_store = true;
+    if (s.name.empty()) s.name = o.name;
+  }
+  return s;
+}
+
 void balance_direction(check_run& run, const direction& dir, const project_diagram& child,
                        const project_diagram& parent, const project_object& process) {
   name_meanings& m = run.meanings();
-  std::set<std::string> child_keys, child_leaves, parent_keys, parent_parts, parent_leaves;
+  std::set<std::string> child_keys, parent_keys;
+  std::map<std::string, const side_flow*> child_by_key;
   for (const side_flow& c : dir.child) {
-    child_keys.insert(m.key(c.name()));
-    const auto& leaves = m.leaves(c.name());
-    child_leaves.insert(leaves.begin(), leaves.end());
+    child_keys.insert(m.key(c.name));
+    child_by_key.emplace(m.key(c.name), &c);
   }
-  for (const side_flow& p : dir.parent) {
-    parent_keys.insert(m.key(p.name()));
-    const auto& parts = m.parts(p.name());
-    parent_parts.insert(parts.begin(), parts.end());
-    const auto& leaves = m.leaves(p.name());
-    parent_leaves.insert(leaves.begin(), leaves.end());
-  }
+  for (const side_flow& p : dir.parent) parent_keys.insert(m.key(p.name));
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   const char* kind = dir.input ? "input" : "output";
+  std::string where = "diagram " + child.number;
   auto undecided = [&](const project_diagram& d, const side_flow& f) {
     run.report("balance-undecided", d, f.index,
-               "the definition of " + quoted(f.name()) + " reaches more than " +
+               "the definition of " + quoted(f.name) + " reaches more than " +
                    std::to_string(name_meanings::kMaxParts) +
                    " names: its balance between process " + std::to_string(process.number) +
-                   " and diagram " + child.number + " is not decided");
+                   " and " + where + " is not decided");
   };
   bool parent_undecided = false;
   for (const side_flow& p : dir.parent) {
-    if (child_keys.count(m.key(p.name()))) continue;
-    if (m.unbounded(p.name())) {
+    std::string key = m.key(p.name);
+    std::string what = std::string(kind) + " " + quoted(p.name) + " of " + owner;
+    auto same = child_by_key.find(key);
+    if (same != child_by_key.end()) {
+      if (p.object().letter == 'C' && same->second->object().letter != 'C') {
+        run.report("balance-control", child, same->second->index,
+                   "control flow " + quoted(p.name) + " of " + owner +
+                       (dir.input ? " enters " : " leaves ") + where + " as a data flow");
+      }
+      continue;
+    }
+    if (m.unbounded(p.name)) {
       undecided(parent, p);
       parent_undecided = true;
       continue;
     }
-    const auto& leaves = m.leaves(p.name());
-    std::vector<std::string> missing;
-    for (const std::string& leaf : leaves) {
-      if (!child_leaves.count(leaf)) missing.push_back(leaf);
-    }
-    if (missing.empty()) continue;
-    std::string what = std::string(kind) + " " + quoted(p.name()) + " of " + owner;
-    if (missing.size() == leaves.size()) {
-      run.report(dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
-                 what + (dir.input ? " does not enter diagram " : " does not leave diagram ") +
-                     child.number);
+    const dict_entry* e = m.entry(p.name);
+    coverage c;
+    if (e != nullptr) c = coverage_walk(m, child_keys).of_entry(e);
+    if (c.undecided) {
+      undecided(parent, p);
+      parent_undecided = true;
       continue;
     }
-    std::string list;
-    for (const std::string& leaf : missing) list += (list.empty() ? "" : ", ") + quoted(leaf);
-    run.report("balance-partial", parent, p.index,
-               "diagram " + child.number + (dir.input ? " takes" : " makes") + " only part of " +
-                   what + "; it lacks " + list);
+    if (c.how == cover::full) continue;
+    if (c.how == cover::none) {
+      // Without a definition no part of it can be recognised: say so.
+      std::string why;
+      if (run.model().has_dictionary) {
+        def_kind k = e ? effective_definition(e).kind : def_kind::none;
+        if (k == def_kind::none) {
+          why =
+              " (the dictionary does not define " + quoted(p.name) + ", so its parts are unknown)";
+        } else if (k == def_kind::tbd) {
+          why = " (the dictionary has " + quoted(p.name) + " as TBD, so its parts are unknown)";
+        }
+      }
+      run.report(dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
+                 what + (dir.input ? " does not enter " : " does not leave ") + where + why);
+      continue;
+    }
+    // Part of it arrives. What a process reads from a store may be only what
+    // it needs of the records.
+    // Ten names at most; a longer list says how many more.
+    std::vector<std::string> required_parts, optional_parts;
+    for (const missing_part& part : c.missing) {
+      (part.required && !(dir.input && p.from_store) ? required_parts : optional_parts)
+          .push_back(part.name);
+    }
+    auto listed = [](const std::vector<std::string>& names) {
+      constexpr std::size_t kShown = 10;
+      std::string list;
+      for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+        list += (list.empty() ? "" : ", ") + quoted(names[i]);
+      }
+      if (names.size() > kShown) list += " and " + std::to_string(names.size() - kShown) + " more";
+      return list;
+    };
+    std::string required = listed(required_parts), optional = listed(optional_parts);
+    if (!required.empty()) {
+      run.report(dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
+                 where + (dir.input ? " takes" : " makes") + " only part of " + what +
+                     "; it lacks " + required);
+    }
+    if (!optional.empty()) {
+      run.report("balance-partial", parent, p.index,
+                 where + (dir.input ? " takes" : " makes") + " only part of " + what +
+                     "; it lacks " + optional);
+    }
+  }
+  std::set<std::string> parent_parts;
+  for (const side_flow& p : dir.parent) {
+    const auto& parts = m.parts(p.name);
+    parent_parts.insert(parts.begin(), parts.end());
   }
   for (const side_flow& c : dir.child) {
-    std::string key = m.key(c.name());
+    std::string key = m.key(c.name);
     if (parent_keys.count(key) || parent_parts.count(key)) continue;
     if (parent_undecided) continue;  // said on the parent's flow
-    if (m.unbounded(c.name())) {
+    if (m.unbounded(c.name)) {
       undecided(child, c);
       continue;
     }
-    if (subset(m.leaves(c.name()), parent_leaves)) continue;
     run.report(dir.input ? "balance-extra-input" : "balance-extra-output", child, c.index,
-               quoted(c.name()) + (dir.input ? " enters diagram " : " leaves diagram ") +
-                   child.number + " but is no " + kind + " of " + owner + " on diagram " +
-                   parent.number);
+               quoted(c.name) + (dir.input ? " enters " : " leaves ") + where + " but is no " +
+                   kind + " of " + owner + " on " + diagram_title(parent.number));
   }
 }
 
@@ -120,22 +281,26 @@ void balance(check_run& run, const project_diagram& child) {
   direction in{true, {}, {}}, out{false, {}, {}};
   for (std::size_t i = 0; i < parent.objects.size(); ++i) {
     const project_object& f = parent.objects[i];
-    if (!f.is_flow() || f.name.empty()) continue;
+    if (!f.is_flow()) continue;
+    side_flow s = side_of(parent, static_cast<int>(i));
+    if (s.name.empty()) continue;
     flow_ends e = ends_at(f, p);
-    if (e.into) in.parent.push_back({&parent, static_cast<int>(i)});
-    if (e.out_of) out.parent.push_back({&parent, static_cast<int>(i)});
+    if (e.into) in.parent.push_back(s);
+    if (e.out_of) out.parent.push_back(s);
   }
   std::vector<bool> outside = outside_of(run, child, parent);
   auto is_outside = [&](int o) { return o >= 0 && outside[static_cast<std::size_t>(o)]; };
   for (std::size_t i = 0; i < child.objects.size(); ++i) {
     const project_object& f = child.objects[i];
-    if (!f.is_flow() || f.name.empty()) continue;
+    if (!f.is_flow()) continue;
+    side_flow s = side_of(child, static_cast<int>(i));
+    if (s.name.empty()) continue;
     bool from_outside = is_outside(f.source), to_outside = is_outside(f.destination);
     if (from_outside == to_outside) continue;  // does not cross the boundary
     bool enters = from_outside || f.bidirectional;
     bool leaves = to_outside || f.bidirectional;
-    if (enters) in.child.push_back({&child, static_cast<int>(i)});
-    if (leaves) out.child.push_back({&child, static_cast<int>(i)});
+    if (enters) in.child.push_back(s);
+    if (leaves) out.child.push_back(s);
   }
   const project_object& process = parent.objects[static_cast<std::size_t>(p)];
   balance_direction(run, in, child, parent, process);

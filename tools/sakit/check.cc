@@ -1,5 +1,11 @@
 #include "tools/sakit/check.h"
 
+bool check_run::enabled(const char* rule) const {
+  if (rules_.disabled.count(rule)) return false;
+  const rule_info* info = find_rule(rule);
+  return info && (!info->off_by_default || rules_.enabled.count(rule));
+}
+
 void check_run::report(const char* rule, const project_diagram& d, int object,
                        const std::string& message, int line) {
   if (!enabled(rule)) return;
@@ -12,9 +18,28 @@ void check_run::report(const char* rule, const project_diagram& d, int object,
   if (object >= 0) {
     const project_object& o = d.objects[static_cast<std::size_t>(object)];
     f.line = o.line;
+    f.column = o.column;
     f.object = o.id();
     f.name = o.name;
   }
+  f.message = message;
+  for (const allowance& a : d.allowances) {
+    if (a.rule == f.rule && !f.object.empty() && a.object == f.object) {
+      f.suppressed = true;
+      f.justification = a.reason;
+    }
+  }
+  findings_.push_back(std::move(f));
+}
+
+void check_run::report_file(const char* rule, const std::string& file, int line,
+                            const std::string& message) {
+  if (!enabled(rule)) return;
+  finding f;
+  f.rule = rule;
+  f.level = find_rule(rule)->level;
+  f.file = file;
+  f.line = line;
   f.message = message;
   findings_.push_back(std::move(f));
 }
@@ -28,11 +53,12 @@ flow_ends ends_at(const project_object& flow, int object) {
 }
 
 std::vector<finding> check_project(const project& p, name_meanings& meanings,
-                                   const std::set<std::string>& disabled) {
-  check_run run(p, meanings, disabled);
+                                   const rule_selection& rules) {
+  check_run run(p, meanings, rules);
   check_balancing(run);
   check_structure(run);
   check_project_rules(run);
+  check_dictionary(run);
   std::vector<finding> findings = std::move(run.findings());
   sort_findings(findings);
   return findings;

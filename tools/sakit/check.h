@@ -11,27 +11,36 @@
 #include "sa/project/project.h"
 #include "tools/sakit/findings.h"
 
+// The rules a run leaves out (--disable) and the ones off by default it
+// takes (--enable).
+struct rule_selection {
+  std::set<std::string> disabled;
+  std::set<std::string> enabled;
+};
+
 // Everything a rule needs, and where its findings go.
 class check_run {
  public:
-  check_run(const project& p, name_meanings& meanings, const std::set<std::string>& disabled)
-      : project_(p), meanings_(meanings), disabled_(disabled) {}
+  check_run(const project& p, name_meanings& meanings, const rule_selection& rules)
+      : project_(p), meanings_(meanings), rules_(rules) {}
 
   const project& model() const { return project_; }
   name_meanings& meanings() { return meanings_; }
-  bool enabled(const char* rule) const { return disabled_.count(rule) == 0; }
+  bool enabled(const char* rule) const;
 
   // A finding of `rule` about object `object` (an index, or -1 for the whole
   // diagram, placed at `line`).
   void report(const char* rule, const project_diagram& d, int object, const std::string& message,
               int line = 1);
+  // A finding about a file that is no diagram (the dictionary).
+  void report_file(const char* rule, const std::string& file, int line, const std::string& message);
 
   std::vector<finding>& findings() { return findings_; }
 
  private:
   const project& project_;
   name_meanings& meanings_;
-  const std::set<std::string>& disabled_;
+  const rule_selection& rules_;
   std::vector<finding> findings_;
 };
 
@@ -39,10 +48,16 @@ class check_run {
 void check_balancing(check_run& run);
 void check_structure(check_run& run);
 void check_project_rules(check_run& run);
+void check_dictionary(check_run& run);
 
 // All of them, the findings sorted by file and line.
 std::vector<finding> check_project(const project& p, name_meanings& meanings,
-                                   const std::set<std::string>& disabled);
+                                   const rule_selection& rules = {});
+
+// "the context diagram", "diagram 0.3".
+inline std::string diagram_title(const std::string& number) {
+  return number == "-1" ? "the context diagram" : "diagram " + number;
+}
 
 // A name as the findings quote it.
 inline std::string quoted(const std::string& name) { return "\"" + name + "\""; }

@@ -15,11 +15,13 @@
 #include "tools/sakit/check.h"
 #include "tools/sakit/finding_formats.h"
 #include "tools/sakit/load_report.h"
+#include "tools/sakit/model_input.h"
 
 namespace {
 
 const char kUsage[] =
-    "Usage: sakit check [--format text|json|sarif] [-i] [--disable RULE,...] [DFD_number[*] ...]\n";
+    "Usage: sakit check [--format text|json|sarif] [-i] [--disable RULE,...] [--enable RULE,...]\n"
+    "                   [DFD_number[*] ... | MODEL.sa]\n";
 
 void print_help() {
   std::fputs(kUsage, stdout);
@@ -34,13 +36,14 @@ void print_help() {
       "                    json, or sarif (SARIF 2.1.0)\n"
       "  -i                compare names without letter case\n"
       "  --disable RULES   leave out these rules (names separated by commas)\n"
+      "  --enable RULES    take these rules too (those marked \"off\" below)\n"
       "  --help            show this text\n"
       "\n"
       "Rules:\n",
       stdout);
   for (const rule_info& r : check_rules()) {
-    std::printf("  %-23s %-7s %s\n", r.name, r.level == severity::error ? "error" : "warning",
-                r.summary);
+    std::printf("  %-23s %-7s %s%s\n", r.name, r.level == severity::error ? "error" : "warning",
+                r.off_by_default ? "(off) " : "", r.summary);
   }
   std::fputs(
       "\nExit status: 0 when no finding is an error, 1 when one is, 2 for a usage\n"
@@ -58,7 +61,7 @@ int usage_error(const std::string& why) {
 int run_check_command(int argc, const char* const* argv) {
   finding_format format = finding_format::text;
   bool ignore_case = false;
-  std::set<std::string> disabled;
+  rule_selection rules;
   std::vector<std::string> diagrams;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
@@ -85,9 +88,11 @@ int run_check_command(int argc, const char* const* argv) {
         format = finding_format::sarif;
       else
         return usage_error("unknown format '" + printable(f, false) + "': text, json or sarif");
-    } else if (arg.rfind("--disable", 0) == 0) {
-      const char* v = value("--disable");
-      if (v == nullptr) return usage_error("--disable needs rule names");
+    } else if (arg.rfind("--disable", 0) == 0 || arg.rfind("--enable", 0) == 0) {
+      bool disable = arg.rfind("--disable", 0) == 0;
+      const char* option = disable ? "--disable" : "--enable";
+      const char* v = value(option);
+      if (v == nullptr) return usage_error(std::string(option) + " needs rule names");
       std::string list = v;
       for (std::size_t start = 0; start <= list.size();) {
         std::size_t comma = list.find(',', start);
@@ -96,7 +101,7 @@ int run_check_command(int argc, const char* const* argv) {
         if (!rule.empty() && find_rule(rule) == nullptr) {
           return usage_error("unknown rule '" + printable(rule, false) + "'");
         }
-        if (!rule.empty()) disabled.insert(rule);
+        if (!rule.empty()) (disable ? rules.disabled : rules.enabled).insert(rule);
         start = comma + 1;
       }
     } else if (is_option(arg)) {
@@ -107,16 +112,12 @@ int run_check_command(int argc, const char* const* argv) {
   }
   load_options options;
   options.ignore_case = ignore_case;
-  project p = load_project(diagrams, options);
-  report_load_problems(p);
-  if (p.unknown_arguments > 0) return 2;
+  project p;
+  if (int status = load_for_command(diagrams, options, false, p); status >= 0) return status;
   name_meanings meanings(p.has_dictionary);
-  std::vector<finding> findings = check_project(p, meanings, disabled);
+  std::vector<finding> findings = check_project(p, meanings, rules);
   write_findings(stdout, findings, format);
   if (!finish_output(stdout, "standard output", false)) return 2;
   if (p.unreadable_files > 0) return 2;
-  for (const finding& f : findings) {
-    if (f.level == severity::error) return 1;
-  }
-  return 0;
+  return count_findings(findings).errors > 0 ? 1 : 0;
 }

@@ -64,7 +64,8 @@ files shop() {
 
 // Each finding as "FILE:LINE rule OBJECT name".
 std::vector<std::string> check(const files& project_files, bool ignore_case = false,
-                               const std::vector<std::string>& arguments = {}) {
+                               const std::vector<std::string>& arguments = {},
+                               const rule_selection& rules = {}) {
   scoped_temp_cwd cwd;
   for (const auto& [name, text] : project_files) write_file(name, text);
   captured_streams quiet;
@@ -73,7 +74,7 @@ std::vector<std::string> check(const files& project_files, bool ignore_case = fa
   project p = load_project(arguments, options);
   name_meanings meanings(p.has_dictionary);
   std::vector<std::string> out;
-  for (const finding& f : check_project(p, meanings, {})) {
+  for (const finding& f : check_project(p, meanings, rules)) {
     out.push_back(f.file + ":" + std::to_string(f.line) + " " + f.rule + " " + f.object + " " +
                   f.name);
   }
@@ -137,9 +138,9 @@ TEST(Check, BalancingThroughTheDictionary) {
   };
   // Split into its parts: balanced.
   EXPECT_EQ(check(child_with("F1,customer name,B1,P1,0,0,0\nF4,item,B1,P1,0,0,0\n")), findings_t{});
-  // One part missing: only partly balanced.
+  // A required part missing: unbalanced.
   EXPECT_EQ(check(child_with("F1,item,B1,P1,0,0,0\n")),
-            findings_t{"0.DFD:6 balance-partial F1 order"});
+            findings_t{"0.DFD:6 balance-missing-input F1 order"});
   // An alias of the parent's name.
   files alias = child_with("F1,purchase,B1,P1,0,0,0\n");
   alias["data.dct"] += "purchase = order.\n";
@@ -152,12 +153,13 @@ TEST(Check, BalancingThroughTheDictionary) {
   EXPECT_EQ(check(choice), findings_t{});
   choice["0.DFD"] = std::string(kDiagram0) + "F5,cash,E1,P2,0,0,0\n";
   EXPECT_EQ(check(choice), findings_t{"-.DFD:6 balance-partial F3 payment"});
-  // A cycle in the dictionary ends the descent; its leaves still count.
+  // A cycle in the dictionary ends the descent; what arrives still counts,
+  // and the required part that does not ("again") unbalances.
   files cycle = shop();
   cycle["data.dct"] += "loop = again + x.\nagain = loop + y.\nx = PRIMITIVE.\ny = PRIMITIVE.\n";
   cycle["-.DFD"] += "F3,loop,E1,P0,0,0,0\n";
   cycle["0.DFD"] += "F5,x,E1,P2,0,0,0\n";
-  EXPECT_EQ(check(cycle), findings_t{"-.DFD:6 balance-partial F3 loop"});
+  EXPECT_EQ(check(cycle), findings_t{"-.DFD:6 balance-missing-input F3 loop"});
   // Without the dictionary names are compared as they are.
   files plain = child_with("F1,customer name,B1,P1,0,0,0\nF4,item,B1,P1,0,0,0\n");
   plain.erase("data.dct");
@@ -237,7 +239,9 @@ TEST(Check, StructureOfEachDiagram) {
     files f = shop();
     f[c.file] += c.append;
     f["data.dct"] += c.dictionary;
-    EXPECT_EQ(check(f), c.expected) << c.what;
+    rule_selection with_gray_hole;
+    with_gray_hole.enabled.insert("gray-hole");  // off by default
+    EXPECT_EQ(check(f, false, {}, with_gray_hole), c.expected) << c.what;
   }
 }
 

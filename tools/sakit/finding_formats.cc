@@ -17,8 +17,11 @@ std::string utf8(const std::string& latin1) { return printable(latin1, true, 409
 
 void write_text(FILE* out, const std::vector<finding>& findings) {
   for (const finding& f : findings) {
-    std::fprintf(out, "%s:%d: %s: %s [%s]\n", printable(f.file, false, 4096).c_str(), f.line,
-                 level_text(f.level), utf8(f.message).c_str(), f.rule.c_str());
+    if (f.suppressed) continue;  // allowed on purpose: listed in JSON and SARIF only
+    std::string place = printable(f.file, false, 4096) + ":" + std::to_string(f.line);
+    if (f.column > 0) place += ":" + std::to_string(f.column);
+    std::fprintf(out, "%s: %s: %s [%s]\n", place.c_str(), level_text(f.level),
+                 utf8(f.message).c_str(), f.rule.c_str());
   }
   std::fprintf(out, "%s\n", count_text(count_findings(findings)).c_str());
 }
@@ -62,12 +65,23 @@ void write_json(FILE* out, const std::vector<finding>& findings) {
                                    {"object", f.object},
                                    {"name", latin1_to_utf8(f.name)},
                                    {"message", latin1_to_utf8(f.message)}};
+    if (f.column > 0) item["column"] = f.column;
+    if (f.suppressed) {
+      item["suppressed"] = true;
+      item["justification"] = latin1_to_utf8(f.justification);
+    }
     std::fprintf(out, "%s%s", separator, json_text(item).c_str());
     separator = ",\n  ";
   }
   finding_count c = count_findings(findings);
   std::fprintf(out, "%s], \"errors\": %d, \"warnings\": %d}\n", findings.empty() ? "" : "\n",
                c.errors, c.warnings);
+}
+
+nlohmann::ordered_json region_of(const finding& f) {
+  nlohmann::ordered_json region = {{"startLine", f.line}};
+  if (f.column > 0) region["startColumn"] = f.column;
+  return region;
 }
 
 void write_sarif(FILE* out, const std::vector<finding>& findings) {
@@ -84,7 +98,12 @@ void write_sarif(FILE* out, const std::vector<finding>& findings) {
                      {"defaultConfiguration", {{"level", level_text(r.level)}}}});
   }
   nlohmann::ordered_json tool = {
-      {"driver", {{"name", "sakit"}, {"version", kSakitVersion}, {"rules", rules}}}};
+      {"driver",
+       {{"name", "sakit"},
+        {"version", kSakitVersion},
+        // The rules are documented in the manual page the package installs.
+        {"informationUri", "file:///usr/share/man/man1/sakit.1.gz"},
+        {"rules", rules}}}};
   std::fprintf(out,
                "{\"$schema\": \"https://json.schemastore.org/sarif-2.1.0.json\", "
                "\"version\": \"2.1.0\",\n \"runs\": [{\"tool\": %s,\n  \"results\": [",
@@ -93,14 +112,19 @@ void write_sarif(FILE* out, const std::vector<finding>& findings) {
   for (const finding& f : findings) {
     std::size_t index = 0;
     while (rule_order[index] != f.rule) ++index;
-    nlohmann::ordered_json result = {{"ruleId", f.rule},
-                                     {"ruleIndex", index},
-                                     {"level", level_text(f.level)},
-                                     {"message", {{"text", latin1_to_utf8(f.message)}}},
-                                     {"locations",
-                                      {{{"physicalLocation",
-                                         {{"artifactLocation", {{"uri", uri_of(f.file)}}},
-                                          {"region", {{"startLine", f.line}}}}}}}}};
+    nlohmann::ordered_json result = {
+        {"ruleId", f.rule},
+        {"ruleIndex", index},
+        {"level", level_text(f.level)},
+        {"message", {{"text", latin1_to_utf8(f.message)}}},
+        {"locations",
+         {{{"physicalLocation",
+            {{"artifactLocation", {{"uri", uri_of(f.file)}}}, {"region", region_of(f)}}}}}}};
+    if (f.suppressed) {
+      nlohmann::ordered_json suppression = {{"kind", "inSource"}};
+      if (!f.justification.empty()) suppression["justification"] = latin1_to_utf8(f.justification);
+      result["suppressions"] = nlohmann::ordered_json::array({suppression});
+    }
     std::fprintf(out, "%s%s", separator, json_text(result).c_str());
     separator = ",\n    ";
   }

@@ -5,24 +5,33 @@
 const std::vector<rule_info>& check_rules() {
   static const std::vector<rule_info> rules = {
       {"balance-missing-input", severity::error,
-       "an input of a parent process that its child diagram does not take"},
+       "an input of a parent process, or a required part of it, that its child diagram does not "
+       "take"},
       {"balance-missing-output", severity::error,
-       "an output of a parent process that its child diagram does not make"},
+       "an output of a parent process, or a required part of it, that its child diagram does not "
+       "make"},
       {"balance-extra-input", severity::error,
        "a flow into a child diagram that is no input of its parent process"},
       {"balance-extra-output", severity::error,
        "a flow out of a child diagram that is no output of its parent process"},
       {"balance-partial", severity::warning,
-       "a flow of a parent process of which the child diagram has only some parts"},
+       "an optional part, an alternative, or a part of a store's records that the child diagram "
+       "lacks"},
+      {"balance-control", severity::warning,
+       "a control flow of a parent process that arrives in the child diagram as a data flow"},
       {"balance-undecided", severity::warning,
        "a balance left undecided: a definition reaches too many names"},
       {"black-hole", severity::error, "a process with inputs and no outputs"},
       {"miracle", severity::error, "a process with outputs and no inputs"},
-      {"gray-hole", severity::warning, "a process output that none of its inputs can make"},
+      {"gray-hole", severity::warning, "a process output that shares no part with its inputs",
+       true},
       {"external-external", severity::error, "a flow between two externals"},
       {"store-store", severity::error, "a flow between two stores"},
       {"external-store", severity::error, "a flow between an external and a store"},
       {"unconnected", severity::warning, "a process, external or store without flows"},
+      {"boundary-unused", severity::warning, "a boundary point that no flow uses"},
+      {"splitter-new-data", severity::error,
+       "a branch of a splitter that carries data the incoming flow lacks"},
       {"unnamed-flow", severity::warning, "a flow without a name that touches no store"},
       {"context-process-count", severity::error, "a context diagram without exactly one process"},
       {"context-store", severity::error, "a store on the context diagram"},
@@ -32,6 +41,9 @@ const std::vector<rule_info>& check_rules() {
       {"store-read-only", severity::warning, "a store that no diagram writes"},
       {"store-write-only", severity::warning, "a store that no diagram reads"},
       {"not-in-dictionary", severity::warning, "a flow or store name the dictionary lacks"},
+      {"dictionary-syntax", severity::error, "a syntax error in the data dictionary"},
+      {"dictionary-undefined", severity::warning,
+       "a name used in a definition of the dictionary but defined nowhere"},
   };
   return rules;
 }
@@ -45,7 +57,9 @@ const rule_info* find_rule(const std::string& name) {
 
 finding_count count_findings(const std::vector<finding>& findings) {
   finding_count c;
-  for (const finding& f : findings) ++(f.level == severity::error ? c.errors : c.warnings);
+  for (const finding& f : findings) {
+    if (!f.suppressed) ++(f.level == severity::error ? c.errors : c.warnings);
+  }
   return c;
 }
 

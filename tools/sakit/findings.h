@@ -16,6 +16,9 @@ struct finding {
   std::string object;   // as the file names it: "F8", "P3"; empty for a whole diagram
   std::string name;     // the flow, store or process name, if any
   std::string message;
+  int column = 0;             // in a model text, the statement's column
+  bool suppressed = false;    // allowed in the source (not counted, not shown as text)
+  std::string justification;  // the allowance's reason
 };
 
 // A rule of the check: its name (part of the interface: --disable, the
@@ -24,6 +27,7 @@ struct rule_info {
   const char* name;
   severity level;
   const char* summary;
+  bool off_by_default = false;  // checked only with --enable
 };
 
 // Every rule, in the order the documentation lists them.

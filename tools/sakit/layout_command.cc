@@ -16,31 +16,12 @@
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/model_input.h"
 #include "tools/sakit/text_command.h"
 
 namespace {
 
 const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force]\n";
-
-// The model file in text mode; false when it cannot be read (reported).
-bool read_text(const std::string& name, std::string& text) {
-  const char* reason = nullptr;
-  FILE* in = open_regular_input(name.c_str(), reason);
-  if (in == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", printable(name, false, 4096).c_str(),
-                 reason);
-    return false;
-  }
-  int error;
-  {
-    text_reader reader(in);
-    for (int c = reader.get(); c != -1; c = reader.get()) text += static_cast<char>(c);
-    error = reader.read_error();
-  }
-  std::fclose(in);
-  if (error != 0) report_read_error(name.c_str(), error);
-  return error == 0;
-}
 
 // True when the file's first line says the layout wrote it.
 bool laid_out_by_us(const std::string& path) {
@@ -101,13 +82,8 @@ int run_layout_command(int argc, const char* const* argv) {
     return 2;
   }
   std::string text;
-  if (!read_text(model_file, text)) return 2;
-  std::vector<model_error> errors;
-  model m = read_model(text, errors);
-  for (const model_error& e : errors) {
-    std::fprintf(diag_err(), "%s\n", format_error(model_file, e).c_str());
-  }
-  if (!errors.empty()) return 1;
+  model m;
+  if (int status = load_model(model_file, text, m); status != 0) return status;
 
   bool ok = true;
   for (model_diagram& d : m.diagrams) {

@@ -74,6 +74,28 @@ void check_dictionary_names(check_run& run) {
 
 }  // namespace
 
+// The dictionary's own problems: what its reader reported, and names used
+// in a definition that nothing defines.
+void check_dictionary(check_run& run) {
+  const project& p = run.model();
+  // The reader counts lines from 0; a finding names the file's own line, so
+  // the reader's "about line N" is left out of its message.
+  for (const dict_problem& problem : p.dictionary.problems) {
+    std::string message = problem.text;
+    std::string about = " about line " + std::to_string(problem.line);
+    std::size_t at = message.find(about);
+    if (at != std::string::npos) message.erase(at, about.size());
+    run.report_file("dictionary-syntax", "data.dct", problem.line + 1,
+                    "the dictionary reader: " + message);
+  }
+  if (!p.has_dictionary) return;
+  for (const auto& [entry, line] : p.dictionary.first_references) {
+    if (effective_definition(entry).kind != def_kind::none) continue;
+    run.report_file("dictionary-undefined", "data.dct", line + 1,
+                    quoted(entry->name) + " is used in a definition but defined nowhere");
+  }
+}
+
 void check_project_rules(check_run& run) {
   check_store_use(run);
   check_dictionary_names(run);

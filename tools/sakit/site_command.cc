@@ -22,6 +22,7 @@
 #include "tools/sakit/check.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/load_report.h"
+#include "tools/sakit/model_input.h"
 #include "tools/sakit/site_pages.h"
 
 namespace {
@@ -165,9 +166,8 @@ int run_site_command(int argc, const char* const* argv) {
   if (!parse(argc, argv, kSiteUsage, true, c)) return 2;
   load_options options;
   options.ignore_case = c.ignore_case;
-  project p = load_project(c.diagrams, options);
-  report_load_problems(p);
-  if (p.unknown_arguments > 0) return 2;
+  project p;
+  if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, {});
   site_files site = make_site(p, findings);
@@ -190,9 +190,8 @@ int run_svg_command(int argc, const char* const* argv) {
   load_options options;
   options.dictionary = false;
   options.parents = false;
-  project p = load_project(c.diagrams, options);
-  report_load_problems(p);
-  if (p.unknown_arguments > 0) return 2;
+  project p;
+  if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
   std::vector<planned_file> files;
   for (const project_diagram& d : p.diagrams) {
     std::string page = diagram_page(d.number);

@@ -213,8 +213,11 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   site_files site;
   site.files["site.css"] = kStyle;
   site.files["search.js"] = kSearch;
-  std::map<std::string, std::vector<const finding*>> by_file;
-  for (const finding& f : findings) by_file[f.file].push_back(&f);
+  // By diagram number: a model text holds every diagram in one file.
+  std::map<std::string, std::vector<const finding*>> by_diagram;
+  for (const finding& f : findings) {
+    if (!f.suppressed && !f.diagram.empty()) by_diagram[f.diagram].push_back(&f);
+  }
   // Where each dictionary entry is used.
   std::map<const dict_entry*, std::vector<std::string>> used;
   for (const project_diagram& d : p.diagrams) {
@@ -249,7 +252,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       return e ? "dictionary.html#" + name_anchor(e->name) : std::string();
     };
     std::string list;
-    for (const finding* f : by_file[d.file]) {
+    for (const finding* f : by_diagram[d.number]) {
       if (!f->object.empty()) options.marks[f->object].push_back(f->message);
       list += "<li class=\"" + std::string(f->level == severity::error ? "error" : "warning") +
               "\">" + xml_text(f->file + ":" + std::to_string(f->line) + ": ") +
@@ -286,7 +289,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only) continue;
     finding_count c;
-    for (const finding* f : by_file[d.file])
+    for (const finding* f : by_diagram[d.number])
       ++(f->level == severity::error ? c.errors : c.warnings);
     summary += "<tr><td>" + link(diagram_page(d.number) + "#findings", heading(d)) + "</td><td>" +
                std::to_string(c.errors) + "</td><td>" + std::to_string(c.warnings) + "</td></tr>";

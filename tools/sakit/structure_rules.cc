@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "sa/dictionary/dict_store.h"
 #include "tools/sakit/check.h"
 
 namespace {
@@ -104,6 +105,53 @@ void check_flows(check_run& run, const project_diagram& d) {
     if ((o.letter == 'P' || o.letter == 'E' || o.letter == 'S') && !connected[i]) {
       run.report("unconnected", d, static_cast<int>(i), describe(o) + " has no flows");
     }
+    if (o.letter == 'B' && !connected[i]) {
+      run.report("boundary-unused", d, static_cast<int>(i),
+                 "boundary point " + o.id() + " has no flow");
+    }
+  }
+}
+
+// A splitter (route point) where a flow forks: each branch carries the
+// incoming flow, an alias of it, or a part of it; a branch with anything
+// else makes data at the fork.
+void check_splitters(check_run& run, const project_diagram& d) {
+  name_meanings& m = run.meanings();
+  for (int r : d.objects_of('R')) {
+    std::vector<const project_object*> incoming, branches;
+    for (const project_object& f : d.objects) {
+      if (!f.is_flow()) continue;
+      if (f.destination == r) incoming.push_back(&f);
+      if (f.source == r) branches.push_back(&f);
+    }
+    if (incoming.empty() || branches.empty()) continue;
+    // What arrives must be known: by name, and through a definition when
+    // there is a dictionary (a TBD or missing entry has no known parts).
+    bool known = true;
+    for (const project_object* in : incoming) {
+      known &= !in->name.empty();
+      if (known && run.model().has_dictionary) {
+        const dict_entry* e = m.entry(in->name);
+        known &= e != nullptr && (effective_definition(e).kind == def_kind::node ||
+                                  effective_definition(e).kind == def_kind::primitive);
+      }
+    }
+    if (!known) continue;
+    for (const project_object* b : branches) {
+      if (b->name.empty()) continue;  // carries the incoming flow as it is
+      std::string key = m.key(b->name);
+      bool carried = false;
+      for (const project_object* in : incoming) {
+        carried |= key == m.key(in->name) || m.parts(in->name).count(key) > 0;
+      }
+      if (carried) continue;
+      std::string from;
+      for (const project_object* in : incoming)
+        from += (from.empty() ? "" : " or ") + quoted(in->name);
+      run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
+                 describe(*b) + " leaves splitter " + d.objects[static_cast<std::size_t>(r)].id() +
+                     " but is no part of " + from + " that enters it");
+    }
   }
 }
 
@@ -127,9 +175,9 @@ void check_parent(check_run& run, const project_diagram& d) {
   if (!parent_of(d.number, parent_number, process)) return;
   if (d.parent_process >= 0) return;
   if (process < 0) return;  // diagram 0: the context diagram's count says it
-  std::string why = d.parent < 0
-                        ? "diagram " + parent_number + " does not exist"
-                        : "diagram " + parent_number + " has no process " + std::to_string(process);
+  std::string why =
+      d.parent < 0 ? diagram_title(parent_number) + " does not exist"
+                   : diagram_title(parent_number) + " has no process " + std::to_string(process);
   run.report("orphan-diagram", d, -1, "diagram " + d.number + " has no parent process: " + why);
 }
 
@@ -141,6 +189,7 @@ void check_structure(check_run& run) {
     check_reader(run, d);
     check_processes(run, d);
     check_flows(run, d);
+    check_splitters(run, d);
     if (d.is_context()) check_context(run, d);
     check_parent(run, d);
   }

@@ -1,0 +1,206 @@
+// The method's edges, one small project each, with every finding it gives
+// word for word: balancing by names through the dictionary's part tree,
+// the severities the method gives a missing part, stores, control flows,
+// splitters, boundary points and the dictionary's own problems.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "sa/project/name_meaning.h"
+#include "sa/project/project.h"
+#include "testing/captured_streams.h"
+#include "testing/test_files.h"
+#include "tools/sakit/check.h"
+
+namespace {
+
+using files = std::map<std::string, std::string>;
+using findings_t = std::vector<std::string>;
+
+// Diagram 0 with process 1 between two externals, and its child 0.1 between
+// two boundary points; `parent_in` and `child_in` are the names that flow in.
+files project_with(const std::string& parent_in, const std::string& child_in,
+                   const std::string& dictionary, const std::string& parent_more = "",
+                   const std::string& child_more = "") {
+  return {{"0.DFD",
+           "E1,Source,1000,1000,500,300\nE2,Sink,9000,1000,500,300\nP1,Work,5000,4000,600\n"
+           "F1," +
+               parent_in + ",E1,P1,0,0,0\nF2,done,P1,E2,0,0,0\n" + parent_more},
+          {"01.DFD", "B1,0,1000\nB2,11000,1000\nP1,Step,5000,4000,600\nF1," + child_in +
+                         ",B1,P1,0,0,0\nF2,done,P1,B2,0,0,0\n" + child_more},
+          {"data.dct", "done = PRIMITIVE.\n" + dictionary}};
+}
+
+// Each finding as "FILE:LINE rule: message".
+findings_t check(const files& project_files, const std::vector<std::string>& arguments = {}) {
+  scoped_temp_cwd cwd;
+  for (const auto& [name, text] : project_files) write_file(name, text);
+  captured_streams quiet;
+  project p = load_project(arguments, {});
+  name_meanings meanings(p.has_dictionary);
+  findings_t out;
+  for (const finding& f : check_project(p, meanings)) {
+    out.push_back(f.file + ":" + std::to_string(f.line) + " " + f.rule + ": " + f.message);
+  }
+  return out;
+}
+
+TEST(Method, BalancingByNamesThroughTheDictionary) {
+  const struct {
+    const char* what;
+    files project;
+    findings_t expected;
+  } cases[] = {
+      {"two data with the same layout do not balance",
+       project_with("delivery address", "billing address",
+                    "delivery address = street + city.\nbilling address = street + city.\n"
+                    "street = PRIMITIVE.\ncity = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-missing-input: input \"delivery address\" of process 1 \"Work\" does not "
+        "enter diagram 0.1",
+        "01.DFD:4 balance-extra-input: \"billing address\" enters diagram 0.1 but is no input of "
+        "process 1 \"Work\" on diagram 0"}},
+      {"the parts of a flow balance it",
+       project_with("address", "street",
+                    "address = street + city.\nstreet = PRIMITIVE.\n"
+                    "city = PRIMITIVE.\n",
+                    "", "F3,city,B1,P1,0,0,0\n"),
+       {}},
+      {"a deleted flow is found though its leaves arrive in another",
+       project_with("order", "order",
+                    "order = item + amount.\npayment = amount.\n"
+                    "item = PRIMITIVE.\namount = PRIMITIVE.\n",
+                    "F3,payment,E1,P1,0,0,0\n"),
+       {"0.DFD:6 balance-missing-input: input \"payment\" of process 1 \"Work\" does not enter "
+        "diagram 0.1"}},
+      {"a required part missing is an error, named at the highest level missing",
+       project_with("sale", "customer",
+                    "sale = customer + cash payment.\n"
+                    "cash payment = till number + amount.\ncustomer = PRIMITIVE.\n"
+                    "till number = PRIMITIVE.\namount = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-missing-input: diagram 0.1 takes only part of input \"sale\" of process 1 "
+        "\"Work\"; it lacks \"cash payment\""}},
+      {"a part is named as the definition names it, not by an alias that defines it",
+       project_with("X", "Z", "X = Y + Z.\nY checked = Y.\nY = PRIMITIVE.\nZ = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-missing-input: diagram 0.1 takes only part of input \"X\" of process 1 "
+        "\"Work\"; it lacks \"Y\""}},
+      {"an iteration of at least one is required",
+       project_with("batch", "header",
+                    "batch = header + 1{ line }.\nheader = PRIMITIVE.\n"
+                    "line = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-missing-input: diagram 0.1 takes only part of input \"batch\" of process "
+        "1 \"Work\"; it lacks \"line\""}},
+      {"an optional part, or an iteration that may be empty, missing is a warning",
+       project_with("letter", "text",
+                    "letter = text + ( note ) + { stamp }.\ntext = PRIMITIVE.\n"
+                    "note = PRIMITIVE.\nstamp = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-partial: diagram 0.1 takes only part of input \"letter\" of process 1 "
+        "\"Work\"; it lacks \"note\", \"stamp\""}},
+      {"one alternative missing is a warning",
+       project_with("payment", "cash",
+                    "payment = [ cash | card ].\ncash = PRIMITIVE.\n"
+                    "card = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-partial: diagram 0.1 takes only part of input \"payment\" of process 1 "
+        "\"Work\"; it lacks \"card\""}},
+      {"both alternatives balance",
+       project_with("payment", "cash",
+                    "payment = [ cash | card ].\ncash = PRIMITIVE.\n"
+                    "card = PRIMITIVE.\n",
+                    "", "F3,card,B1,P1,0,0,0\n"),
+       {}},
+      {"an alias balances",
+       project_with("purchase", "order", "order = PRIMITIVE.\npurchase = order.\n"),
+       {}},
+      {"a missing flow without a definition says so",
+       project_with("request", "query", "query = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-missing-input: input \"request\" of process 1 \"Work\" does not enter "
+        "diagram 0.1 (the dictionary does not define \"request\", so its parts are unknown)",
+        "0.DFD:4 not-in-dictionary: \"request\" is not in the data dictionary",
+        "01.DFD:4 balance-extra-input: \"query\" enters diagram 0.1 but is no input of process 1 "
+        "\"Work\" on diagram 0"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.project), c.expected) << c.what;
+}
+
+TEST(Method, StoresControlFlowsSplittersAndBoundaryPoints) {
+  const char kStockDictionary[] =
+      "Stock = { stock item }.\nstock item = item number + count.\nitem number = PRIMITIVE.\n"
+      "count = PRIMITIVE.\nreport = PRIMITIVE.\n";
+  const struct {
+    const char* what;
+    files project;
+    findings_t expected;
+  } cases[] = {
+      {"an unnamed store flow stands for the store's name",
+       {{"0.DFD",
+         "P1,Count,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nE1,Boss,9000,4000,500,300\n"
+         "F1,,S1,P1,0,0,0\nF2,report,P1,E1,0,0,0\n"},
+        {"01.DFD",
+         "P1,Add up,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nB1,11000,4000\n"
+         "F1,stock item,S1,P1,0,0,0\nF2,report,P1,B1,0,0,0\n"},
+        {"data.dct", kStockDictionary}},
+       {"0.DFD:2 store-read-only: store \"Stock\" is read but no diagram writes it"}},
+      {"a read from a store may take only the parts the process needs",
+       {{"0.DFD",
+         "P1,Count,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nE1,Boss,9000,4000,500,300\n"
+         "F1,stock item,S1,P1,0,0,0\nF2,report,P1,E1,0,0,0\n"},
+        {"01.DFD",
+         "P1,Add up,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nB1,11000,4000\n"
+         "F1,count,S1,P1,0,0,0\nF2,report,P1,B1,0,0,0\n"},
+        {"data.dct", kStockDictionary}},
+       {"0.DFD:2 store-read-only: store \"Stock\" is read but no diagram writes it",
+        "0.DFD:4 balance-partial: diagram 0.1 takes only part of input \"stock item\" of process 1 "
+        "\"Count\"; it lacks \"item number\""}},
+      {"a splitter's branch that carries new data",
+       project_with("order", "order",
+                    "order = item + amount.\nitem = PRIMITIVE.\namount = PRIMITIVE.\n"
+                    "coupon = PRIMITIVE.\n",
+                    "",
+                    "R1,3000,4000\nP2,Price,5000,6000,600\nF3,order,B1,R1,0,0,0\n"
+                    "F4,item,R1,P1,0,0,0\nF5,coupon,R1,P2,0,0,0\nF6,amount,P2,B2,0,0,0\n"),
+       {"01.DFD:10 splitter-new-data: flow F5 \"coupon\" leaves splitter R1 but is no part of "
+        "\"order\" that enters it",
+        "01.DFD:11 balance-extra-output: \"amount\" leaves diagram 0.1 but is no output of process "
+        "1 \"Work\" on diagram 0"}},
+      {"a boundary point no flow uses",
+       project_with("order", "order", "order = PRIMITIVE.\n", "", "B3,5000,0\n"),
+       {"01.DFD:6 boundary-unused: boundary point B3 has no flow"}},
+      {"the context diagram is called so",
+       {{"-.DFD", "P0,Shop,5000,4000,600\nE1,Buyer,1000,1000,500,300\nF1,order,E1,P0,0,0,0\n"},
+        {"0.DFD",
+         "P1,Sell,5000,4000,600\nE1,Buyer,1000,1000,500,300\nF1,order,E1,P1,0,0,0\n"
+         "F2,bill,P1,E1,0,0,0\n"},
+        {"data.dct", "order = PRIMITIVE.\nbill = PRIMITIVE.\n"}},
+       {"-.DFD:1 black-hole: process 0 \"Shop\" has inputs but no outputs",
+        "0.DFD:4 balance-extra-output: \"bill\" leaves diagram 0 but is no output of process 0 "
+        "\"Shop\" on the context diagram"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(check(c.project), c.expected) << c.what;
+}
+
+TEST(Method, ControlFlowsBalanceOnlyWithControlFlows) {
+  files f = project_with("go", "go", "go = PRIMITIVE.\n");
+  f["0.DFD"].replace(f["0.DFD"].find("F1,go"), 5, "C1,go");
+  EXPECT_EQ(check(f), (findings_t{"01.DFD:4 balance-control: control flow \"go\" of process 1 "
+                                  "\"Work\" enters diagram 0.1 as a data flow"}));
+}
+
+TEST(Method, TheDictionarysOwnProblemsAreFindings) {
+  files f = project_with("order", "order",
+                         "order = item +.\nitem = PRIMITIVE.\n"
+                         "total = price + tax.\nprice = PRIMITIVE.\n");
+  EXPECT_EQ(check(f),
+            (findings_t{"data.dct:2 dictionary-syntax: the dictionary reader: syntax error: "
+                        "Expected Name; Got .",
+                        "data.dct:4 dictionary-undefined: \"tax\" is used in a definition but "
+                        "defined nowhere"}));
+}
+
+TEST(Method, TheGrayHoleGuessIsOffByDefault) {
+  files f = project_with("item", "item", "item = PRIMITIVE.\namount = PRIMITIVE.\n");
+  f["0.DFD"] += "P3,Guess,2000,7000,500\nF5,item,E1,P3,0,0,0\nF6,amount,P3,E1,0,0,0\n";
+  EXPECT_EQ(check(f), findings_t{});
+}
+
+}  // namespace

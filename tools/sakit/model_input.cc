@@ -1,0 +1,86 @@
+#include "tools/sakit/model_input.h"
+
+#include <cstdio>
+#include <vector>
+
+#include "sa/layout/layout.h"
+#include "sa/model/model_reader.h"
+#include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
+#include "sa/text/input_file.h"
+#include "sa/text/text_reader.h"
+#include "tools/sakit/load_report.h"
+
+bool is_model_argument(const std::string& arg) {
+  return arg.size() > 3 && arg.compare(arg.size() - 3, 3, ".sa") == 0;
+}
+
+bool read_model_file(const std::string& name, std::string& text) {
+  const char* reason = nullptr;
+  FILE* in = open_regular_input(name.c_str(), reason);
+  if (in == nullptr) {
+    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", printable(name, false, 4096).c_str(),
+                 reason);
+    return false;
+  }
+  int error;
+  {
+    text_reader reader(in);
+    for (int c = reader.get(); c != -1; c = reader.get()) text += static_cast<char>(c);
+    error = reader.read_error();
+  }
+  std::fclose(in);
+  if (error != 0) report_read_error(printable(name, false, 4096).c_str(), error);
+  return error == 0;
+}
+
+int load_model(const std::string& name, std::string& text, model& m) {
+  if (!read_model_file(name, text)) return 2;
+  std::vector<model_error> errors;
+  m = read_model(text, errors);
+  for (const model_error& e : errors) {
+    std::fprintf(diag_err(), "%s\n", format_error(name, e).c_str());
+  }
+  return errors.empty() ? 0 : 1;
+}
+
+int load_model_as_project(const std::string& name, const load_options& options,
+                          bool lay_out_diagrams, project& p) {
+  std::string text;
+  model m;
+  int status = load_model(name, text, m);
+  if (status != 0) return status;
+  if (lay_out_diagrams) {
+    for (model_diagram& d : m.diagrams) {
+      std::string problem;
+      if (!lay_out(d, problem)) {
+        std::fprintf(diag_err(), "%s\n", format_error(name, {d.line, 1, problem}).c_str());
+        status = 1;
+      }
+    }
+    if (status != 0) return status;
+  }
+  p = load_model_project(m, name, text, options);
+  return 0;
+}
+
+int load_for_command(const std::vector<std::string>& arguments, const load_options& options,
+                     bool lay_out_diagrams, project& p) {
+  std::vector<std::string> models;
+  for (const std::string& a : arguments) {
+    if (is_model_argument(a)) models.push_back(a);
+  }
+  if (!models.empty()) {
+    if (arguments.size() != 1) {
+      std::fprintf(diag_err(), "sakit: a model text is checked alone: %s\n",
+                   printable(models.front(), false, 4096).c_str());
+      return 2;
+    }
+    int status = load_model_as_project(models.front(), options, lay_out_diagrams, p);
+    if (status != 0) return status;
+  } else {
+    p = load_project(arguments, options);
+  }
+  report_load_problems(p);
+  return p.unknown_arguments > 0 ? 2 : -1;
+}

@@ -1,0 +1,31 @@
+// Reading a model text (.sa) as the commands take it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sa/model/model.h"
+#include "sa/project/project.h"
+
+// True for an argument that names a model text rather than a diagram.
+bool is_model_argument(const std::string& arg);
+
+// The model file in text mode; false when it cannot be read (reported).
+bool read_model_file(const std::string& name, std::string& text);
+
+// Reads and parses a model file. 0 with `m` filled; 1 after printing the
+// model's errors (FILE:LINE:COLUMN); 2 when the file cannot be read.
+int load_model(const std::string& name, std::string& text, model& m);
+
+// A project from a model file for the commands that read one instead of
+// diagram files: every diagram laid out first when `lay_out_diagrams` (the
+// drawings need positions). The same statuses as load_model; a diagram
+// that cannot be laid out is a model error.
+int load_model_as_project(const std::string& name, const load_options& options,
+                          bool lay_out_diagrams, project& p);
+
+// What check, site and svg load from their arguments: a project of diagram
+// files, or of one model text (MODEL.sa) when that is the argument. -1 when
+// `p` is ready (its load problems reported); otherwise the exit status.
+int load_for_command(const std::vector<std::string>& arguments, const load_options& options,
+                     bool lay_out_diagrams, project& p);
