@@ -33,6 +33,9 @@ read -r ct cm < <(cd "$project" && "$bin/measure" "$bin/flowchk" "-1*" 2>&1 >/de
 echo "flowchk -1*: $ct s, $cm MB"
 read -r kt km < <(cd "$project" && "$bin/measure" "$bin/sakit" check --format json 2>&1 >/dev/null | tail -1)
 echo "sakit check -1*: $kt s, $km MB (beside FLOWCHK on the same project)"
+(cd "$project" && "$bin/sakit" text -o model.sa 2>/dev/null) || true
+read -r mt mm < <(cd "$project" && "$bin/measure" "$bin/sakit" check --format json model.sa 2>&1 >/dev/null | tail -1)
+echo "sakit check model.sa (the same project as model text): $mt s, $mm MB"
 read -r wt wm < <(cd "$project" && "$bin/measure" "$bin/sakit" site 2>&1 >/dev/null | tail -1)
 echo "sakit site -1*: $wt s, $wm MB"
 before=$(wc -l <"$project/data.dct")

@@ -158,6 +158,32 @@ TEST(SakitSite, ReplacesOnlyItsOwnFiles) {
   EXPECT_FALSE(fs::exists(dir.file("other/diagram-0.html")));
 }
 
+// The site of a model text, laid out on the way: the project's own title,
+// each finding on its own line under the object's title in the drawing, and
+// a drawing that scrolls at a legible scale on a narrow screen rather than
+// shrinking.
+TEST(SakitSite, FromTheModelTextWithTheAnalystsWording) {
+  temp_dir dir;
+  fs::copy_file(source_dir() + "/examples/library/library.sa", dir.file("library.sa"));
+  write_file(dir.file("library.sa"), read_file(dir.file("library.sa")) +
+                                         "diagram 0.2 \"Lend book\"\nboundary B1\n"
+                                         "process 1 \"Hand out\"\nflow \"lost card\" B1 -> 1\n");
+  program_run site = run_program("sakit", {"site", "library.sa"}, dir.path());
+  ASSERT_EQ(site.status, 0) << site.err;
+  std::string index = read_file(dir.file("site/index.html"));
+  EXPECT_NE(index.find("<title>Lending library</title>"), std::string::npos) << index;
+  std::string page = read_file(dir.file("site/diagram-0.2.html"));
+  EXPECT_NE(page.find("<title>Flow F1: lost card&#10;&quot;lost card&quot; enters diagram 0.2 but "
+                      "is no input of process 2"),
+            std::string::npos)
+      << page;
+  EXPECT_NE(page.find("<div class=\"drawing\"><svg"), std::string::npos);
+  std::string style = read_file(dir.file("site/site.css"));
+  EXPECT_NE(style.find(".drawing{overflow-x:auto}"), std::string::npos);
+  EXPECT_NE(style.find("svg.diagram{min-width:60em"), std::string::npos);
+  EXPECT_NE(style.find("pre{white-space:pre;"), std::string::npos);  // BRANNOX's line breaks
+}
+
 // The SVG files, one per diagram, are the drawings of the site's pages.
 TEST(SakitSite, SvgFilesForDocuments) {
   temp_dir dir;

@@ -225,11 +225,13 @@ std::string diagram_svg(const project_diagram& d, const svg_options& options) {
   for (const project_object& o : d.objects) {
     if (o.letter != 'P' && o.letter != 'E' && o.letter != 'S' && !o.is_flow() && o.letter != 'D')
       continue;
-    std::string title = kind_name(o.letter) + " " + o.id() + (o.name.empty() ? "" : ": " + o.name);
+    // The object's title, then each finding on a line of its own.
+    std::string title =
+        xml_text(kind_name(o.letter) + " " + o.id() + (o.name.empty() ? "" : ": " + o.name));
     auto marked = options.marks.find(o.id());
     bool mark = marked != options.marks.end();
     if (mark) {
-      for (const std::string& m : marked->second) title += "\n" + m;
+      for (const std::string& m : marked->second) title += "&#10;" + xml_text(m);
     }
     std::string link;
     if (o.letter == 'P' && options.process_link) link = options.process_link(d, o);
@@ -237,7 +239,7 @@ std::string diagram_svg(const project_diagram& d, const svg_options& options) {
       link = options.name_link(o.name);
     }
     out += "<g id=\"" + o.id() + "\" class=\"" + std::string(mark ? "mark " : "") + "obj\">";
-    out += title_element(title);
+    out += "<title>" + title + "</title>";
     if (!link.empty()) out += "<a href=\"" + xml_text(link) + "\">";
     if (o.is_flow()) {
       out += flow_svg(d, o);

@@ -9,6 +9,7 @@
 #include "sa/dictionary/name_form.h"
 #include "sa/dictionary/name_writer.h"
 #include "sa/svg/svg_writer.h"
+#include "sa/text/ascii_case.h"
 #include "tools/brannox/entry_order.h"
 #include "tools/brannox/formatted_writer.h"
 #include "tools/brannox/pretty_sections.h"
@@ -19,8 +20,10 @@ const char kStyle[] =
     "/* sakit site */\n"
     "body{font-family:Helvetica,Arial,sans-serif;margin:0 auto;max-width:1200px;padding:0 1em;"
     "color:#111}header{border-bottom:1px solid #ccc;margin-bottom:1em}a{color:#1d4ed8}"
-    "nav.crumbs{margin:.5em 0}svg.diagram{max-width:100%;height:auto;border:1px solid #eee}"
-    "pre{white-space:pre-wrap;margin:.2em 0}.entry{border-top:1px solid #eee;padding:.4em 0}"
+    "nav.crumbs{margin:.5em 0}.drawing{overflow-x:auto}"
+    "svg.diagram{min-width:60em;height:auto;border:1px solid #eee}"
+    "pre{white-space:pre;overflow-x:auto;margin:.2em 0}.entry{border-top:1px solid "
+    "#eee;padding:.4em 0}"
     ".used{font-size:.9em;color:#444}.error{color:#b91c1c}.warning{color:#b45309}"
     "ul.tree{list-style:none;padding-left:1.2em}table{border-collapse:collapse}"
     "td,th{padding:.2em .6em;border-bottom:1px solid #eee;text-align:left}"
@@ -48,6 +51,29 @@ std::string page(const std::string& title, const std::string& body, bool search 
 
 std::string link(const std::string& href, const std::string& text) {
   return "<a href=\"" + xml_text(href) + "\">" + xml_text(text) + "</a>";
+}
+
+// The project's own title: the context diagram's (or diagram 0's) without a
+// trailing "context" ("Lending library - context" is "Lending library").
+std::string project_title(const project& p) {
+  for (const char* number : {"-1", "0"}) {
+    int i = p.find(number);
+    if (i < 0 || p.diagrams[static_cast<std::size_t>(i)].title.empty()) continue;
+    std::string title = p.diagrams[static_cast<std::size_t>(i)].title;
+    constexpr std::string_view kContext = "context";
+    if (title.size() > kContext.size()) {
+      std::string tail = title.substr(title.size() - kContext.size());
+      for (char& c : tail) c = static_cast<char>(to_lower_ascii(static_cast<unsigned char>(c)));
+      if (tail == kContext) {
+        std::string rest = title.substr(0, title.size() - kContext.size());
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '-' || rest.back() == ':'))
+          rest.pop_back();
+        if (!rest.empty()) title = rest;
+      }
+    }
+    return title;
+  }
+  return "Project";
 }
 
 std::string heading(const project_diagram& d) {
@@ -270,8 +296,8 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       crumbs += " / " + link(diagram_page(a->number), heading(*a));
     crumbs += " / " + xml_text(heading(d));
     std::string body = "<header><h1>" + xml_text(heading(d)) + "</h1><nav class=\"crumbs\">" +
-                       crumbs + "</nav></header>" + diagram_svg(d, options) +
-                       "<h2 id=\"findings\">Findings</h2>" +
+                       crumbs + "</nav></header><div class=\"drawing\">" + diagram_svg(d, options) +
+                       "</div>" + "<h2 id=\"findings\">Findings</h2>" +
                        (list.empty() ? "<p>None.</p>" : "<ul>" + list + "</ul>");
     site.files[diagram_page(d.number)] = page(heading(d), body);
   }
@@ -279,11 +305,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   site.files["dictionary.html"] = dictionary_page(p, used);
 
   // The index: the project's title, its diagrams by level, the check.
-  std::string title = "Project";
-  int context = p.find("-1");
-  if (context >= 0 && !p.diagrams[static_cast<std::size_t>(context)].title.empty()) {
-    title = p.diagrams[static_cast<std::size_t>(context)].title;
-  }
+  std::string title = project_title(p);
   std::string summary = "<p>" + count_text(count_findings(findings)) +
                         ".</p><table><tr><th>Diagram</th><th>Errors</th><th>Warnings</th></tr>";
   for (const project_diagram& d : p.diagrams) {
