@@ -51,7 +51,7 @@ echo "   wrote $out/orders.pdf and $(ls "$out"/orders-page-*.png | wc -l) PNG pa
 
 echo "== sakit site: the project as a web site (open $out/site/index.html)"
 (cd "$out/project" && "$bin/sakit" site -o "$out/site" >/dev/null 2>&1) || true
-echo "   wrote $(ls "$out/site" | wc -l) files into $out/site"
+echo "   wrote $(ls "$out/site" | wc -l) files into $out/site (diagram 0.1's page shows its minispecs)"
 
 echo "== sakit layout: the lending library, written as text only, laid out into diagram files"
 mkdir -p "$out/library"

@@ -163,11 +163,50 @@ TEST(SakitLayout, TheExampleProjectGoesToTextAndBackExactly) {
         << f;
     EXPECT_EQ(read_file(dir.file("out/" + f)).rfind("* Laid out by sakit from model.sa", 0), 0u);
   }
+  // The minispecs come back byte for byte.
+  for (const char* minispec : {"01.MS1", "01.MS2", "01.MS3"}) {
+    EXPECT_EQ(read_file(dir.file(std::string("out/") + minispec)), read_file(dir.file(minispec)))
+        << minispec;
+  }
   program_run again = sakit({"text"}, dir.file("out"));
   EXPECT_EQ(again.out, read_file(dir.file("model.sa")));
   // Written to a device, the text goes through it: the device stays.
   program_run through = sakit({"text", "-o", "/dev/stdout"}, dir.path());
   EXPECT_EQ(through.out, again.out);
+}
+
+// A minispec is written exactly as the model holds it; a minispec file the
+// model does not hold is left alone; a bar line out of place is an error.
+TEST(SakitLayout, MinispecsOfTheModelText) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"),
+             "diagram 0 \"Shop\"\n"
+             "process 1 \"Price order\"\n"
+             "| For each order line:\n"
+             "|   price = quantity * unit price\n"
+             "|\n"
+             "|  two blanks kept after the first\n"
+             "process 2 \"Ship\"\n"
+             "flow \"priced order\" 1 -> 2\n");
+  write_file(dir.file("0.MS2"), "the analyst's own\r\n");
+  ASSERT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("0.MS1")),
+            "For each order line:\n  price = quantity * unit price\n\n two blanks kept after the "
+            "first\n");
+  EXPECT_EQ(read_file(dir.file("0.MS2")), "the analyst's own\r\n");
+  program_run text = sakit({"text"}, dir.path());
+  EXPECT_NE(text.out.find("process 1 \"Price order\" at"), std::string::npos) << text.out;
+  EXPECT_NE(text.out.find("\n| For each order line:\n|   price = quantity * unit price\n|\n"
+                          "|  two blanks kept after the first\nprocess 2"),
+            std::string::npos)
+      << text.out;
+  EXPECT_NE(text.out.find("\n| the analyst's own\n"), std::string::npos) << text.out;
+  write_file(dir.file("bad.sa"), "diagram 0\nexternal C \"C\"\n| not under a process\n");
+  program_run bad = sakit({"layout", "bad.sa", "-o", "bad"}, dir.path());
+  EXPECT_EQ(bad.status, 1);
+  EXPECT_EQ(bad.err,
+            "bad.sa:3:1: error: a minispec line ('|') belongs directly under its process "
+            "statement\n");
 }
 
 TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {

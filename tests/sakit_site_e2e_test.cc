@@ -184,6 +184,29 @@ TEST(SakitSite, FromTheModelTextWithTheAnalystsWording) {
   EXPECT_NE(style.find("pre{white-space:pre;"), std::string::npos);  // BRANNOX's line breaks
 }
 
+// Minispecs on their diagram's page: linked from the process in the
+// drawing, preformatted as written, their dictionary names linked; the
+// dictionary says where they use a name, and the search list holds their text.
+TEST(SakitSite, ShowsTheMinispecs) {
+  temp_dir dir;
+  for (const auto& e : fs::directory_iterator(source_dir() + "/examples/orders")) {
+    fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+  }
+  ASSERT_EQ(run_program("sakit", {"site"}, dir.path()).status, 0);
+  std::string page = read_file(dir.file("site/diagram-0.1.html"));
+  EXPECT_NE(page.find("<a href=\"#minispec-2\">"), std::string::npos);
+  EXPECT_NE(page.find("<section class=\"minispec\" id=\"minispec-2\"><h3>Process 2 Record "
+                      "order</h3><pre>For each valid <a href=\"dictionary.html#n-order\">order</a>:"
+                      "\n  give it the next <a href=\"dictionary.html#n-order_20number\">order "
+                      "number</a> and today&#39;s"),
+            std::string::npos)
+      << page;
+  std::string dictionary = read_file(dir.file("site/dictionary.html"));
+  EXPECT_NE(dictionary.find(">0.1 minispec 3</a>"), std::string::npos);
+  std::string index = read_file(dir.file("site/index.html"));
+  EXPECT_NE(index.find("choose the rejection reason"), std::string::npos);
+}
+
 // The SVG files, one per diagram, are the drawings of the site's pages.
 TEST(SakitSite, SvgFilesForDocuments) {
   temp_dir dir;

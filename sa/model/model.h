@@ -32,6 +32,10 @@ struct model_object {
   std::vector<std::string> via;
   int arrows = 0;
   std::optional<model_point> label;
+  // Processes: the minispec written under the statement ("| " lines), each
+  // line without its bar, and the line of the first.
+  std::vector<std::string> minispec;
+  int minispec_line = 0;
   // Where the text names the ends, the route points and the id, for messages.
   int from_column = 0, to_column = 0, id_column = 0;
   std::vector<int> via_columns;

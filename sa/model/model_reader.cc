@@ -448,6 +448,7 @@ model read_model(std::string_view text, std::vector<model_error>& errors) {
   // UTF-8, read as Latin-1 (what the diagram files hold) when it is not.
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   bool utf8 = is_valid_utf8(text);
+  model_object* minispec_owner = nullptr;
   int line = 0;
   std::size_t start = 0;
   while (start <= text.size()) {
@@ -466,7 +467,30 @@ model read_model(std::string_view text, std::vector<model_error>& errors) {
       scan.error(static_cast<int>(outside.front()) + 1,
                  "a character outside Latin-1 (ISO 8859-1), which diagram files cannot hold");
     }
-    statement_parser(scan, m, line).run();
+    // A minispec line ("| text") belongs to the process stated just above
+    // it, or to the minispec lines under that statement.
+    std::size_t first = raw.find_first_not_of(" \t");
+    if (first != std::string_view::npos && raw[first] == '|') {
+      if (minispec_owner == nullptr) {
+        scan.error(static_cast<int>(first) + 1,
+                   "a minispec line ('|') belongs directly under its process statement");
+      } else {
+        std::string_view rest = raw.substr(first + 1);
+        if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
+        if (minispec_owner->minispec_line == 0) minispec_owner->minispec_line = line;
+        minispec_owner->minispec.emplace_back(rest);
+      }
+    } else {
+      std::size_t before = m.diagrams.empty() ? 0 : m.diagrams.back().objects.size();
+      std::size_t diagrams_before = m.diagrams.size();
+      statement_parser(scan, m, line).run();
+      minispec_owner = nullptr;
+      if (m.diagrams.size() == diagrams_before && !m.diagrams.empty() &&
+          m.diagrams.back().objects.size() > before &&
+          m.diagrams.back().objects.back().kind == model_kind::process) {
+        minispec_owner = &m.diagrams.back().objects.back();
+      }
+    }
     if (end == text.size()) break;
     start = end + 1;
   }

@@ -59,6 +59,7 @@ void write_object(std::string& out, const model_object& o, bool with_id) {
     if (o.size) out += point("size", *o.size);
   }
   out += "\n";
+  for (const std::string& line : o.minispec) out += line.empty() ? "|\n" : "| " + line + "\n";
 }
 
 }  // namespace

@@ -198,6 +198,48 @@ void load_dictionary(project& p) {
   p.has_dictionary = true;
 }
 
+// Reads a minispec file into the project; false when it cannot be read (a
+// problem kept).
+bool read_minispec(project& p, const std::string& file) {
+  std::size_t dot = file.rfind('.');
+  if (dot == std::string::npos || file.size() != dot + 4) return false;
+  std::string diagram_file = file.substr(0, dot) + ".DFD";
+  const char* number = file_name_to_dfd_number(diagram_file.c_str());
+  std::int16_t process = level_value(static_cast<unsigned char>(file[dot + 3]));
+  if (number == nullptr || process < 0) return false;
+  project_minispec m;
+  m.file = file;
+  m.number = number;
+  m.process = process;
+  FILE* in = open_project_file(p, file);
+  if (in == nullptr) return false;
+  int read_error;
+  {
+    text_reader reader(in);
+    for (int c = reader.get(); c != -1; c = reader.get()) m.text += static_cast<char>(c);
+    read_error = reader.read_error();
+  }
+  std::fclose(in);
+  if (read_error != 0) {
+    add_problem(p, load_problem::kind::read_failed, file, std::strerror(read_error), read_error);
+    ++p.unreadable_files;
+    return false;
+  }
+  p.minispecs.push_back(std::move(m));
+  return true;
+}
+
+// The minispec files of a file list (filedir's), each read once.
+void read_minispecs(project& p, char* list) {
+  if (list == nullptr) return;
+  for (const char* name = list_first(list); *name; name = list_next(name)) {
+    bool known = false;
+    for (const project_minispec& m : p.minispecs) known |= m.file == name;
+    if (!known) read_minispec(p, name);
+  }
+  sa_free(list);
+}
+
 // Reads a diagram into the project unless it is there; its index, or -1.
 int add_diagram(project& p, const std::string& file, bool context_only) {
   for (std::size_t i = 0; i < p.diagrams.size(); ++i) {
@@ -338,9 +380,26 @@ project load_project(const std::vector<std::string>& arguments, const load_optio
     }
     sa_free(list);
   }
+  // Minispecs: every one of the project, or those of the diagrams asked for.
+  if (options.minispecs) {
+    if (arguments.empty()) {
+      read_minispecs(p, expand_minispecs("0", true));
+    } else {
+      for (const project_diagram& d : p.diagrams) {
+        if (!d.is_context()) read_minispecs(p, expand_minispecs(d.number.c_str(), false));
+      }
+    }
+  }
   // Parents, read for the children's sake when the arguments left them out.
   link_levels(p, options.parents);
   return p;
+}
+
+std::string minispec_name(const std::string& number, int process) {
+  if (check_dfd_number(number.c_str()) != 0 || number == "-1") return "";
+  std::int16_t c = level_char(static_cast<std::int16_t>(process));
+  if (process < 0 || c < 0) return "";
+  return std::string(dfd_base_name(number.c_str())) + ".MS" + static_cast<char>(c);
 }
 
 namespace {

@@ -101,9 +101,26 @@ struct load_problem {
   int error = 0;  // read_failed: the errno value
 };
 
+// A minispec: the specification of a process, free text (Latin-1) the kit
+// reads and never rewrites.
+struct project_minispec {
+  std::string file;    // "01.MS3" as on disk, or the model text it is written in
+  std::string number;  // its diagram's number: "0.1"
+  int process = -1;    // its process's number
+  int line = 1;        // where its text begins in `file`
+  std::string text;
+};
+
+// The minispec file of a process, whether or not it exists: "01.MS3" for
+// process 3 of diagram 0.1; empty when the number cannot have one.
+std::string minispec_name(const std::string& number, int process);
+
 struct project {
   std::vector<project_diagram> diagrams;  // in the order the arguments give them
-  std::vector<load_problem> problems;     // in the order they were met
+  // The minispecs of the diagrams loaded (of the whole project when no
+  // argument narrows it), in the order of their files.
+  std::vector<project_minispec> minispecs;
+  std::vector<load_problem> problems;  // in the order they were met
   // The dictionary reader's problems and the lines where names were first
   // used, for the dictionary's own findings.
   dict_reading dictionary;
@@ -129,6 +146,7 @@ struct load_options {
   bool ignore_case = false;
   bool dictionary = true;  // read data.dct (and say when there is none)
   bool parents = true;     // read the parents the arguments leave out
+  bool minispecs = true;   // read the minispec files
 };
 //
 // Loading starts the modules it reads into afresh (the dictionary store and

@@ -50,10 +50,6 @@ std::string centred(const std::vector<std::string>& lines, double x, double y, d
   return out;
 }
 
-std::string title_element(const std::string& text) {
-  return "<title>" + xml_text(text) + "</title>";
-}
-
 std::string kind_name(char letter) {
   const object_kind_info* info = object_kind_of_letter(letter);
   return info ? info->title : "Object";

@@ -32,6 +32,16 @@ void check_run::report(const char* rule, const project_diagram& d, int object,
   findings_.push_back(std::move(f));
 }
 
+void check_run::report_in(const char* rule, const project_diagram& d, int object,
+                          const std::string& file, int line, const std::string& message) {
+  std::size_t before = findings_.size();
+  report(rule, d, object, message);
+  if (findings_.size() == before) return;
+  findings_.back().file = file;
+  findings_.back().line = line;
+  findings_.back().column = 0;
+}
+
 void check_run::report_file(const char* rule, const std::string& file, int line,
                             const std::string& message) {
   if (!enabled(rule)) return;
@@ -59,6 +69,7 @@ std::vector<finding> check_project(const project& p, name_meanings& meanings,
   check_structure(run);
   check_project_rules(run);
   check_dictionary(run);
+  check_minispecs(run);
   std::vector<finding> findings = std::move(run.findings());
   sort_findings(findings);
   return findings;

@@ -32,6 +32,10 @@ class check_run {
   // diagram, placed at `line`).
   void report(const char* rule, const project_diagram& d, int object, const std::string& message,
               int line = 1);
+  // A finding about object `object` of a diagram, placed in another file
+  // (its minispec) at `line`; the diagram's allowances apply.
+  void report_in(const char* rule, const project_diagram& d, int object, const std::string& file,
+                 int line, const std::string& message);
   // A finding about a file that is no diagram (the dictionary).
   void report_file(const char* rule, const std::string& file, int line, const std::string& message);
 
@@ -49,6 +53,7 @@ void check_balancing(check_run& run);
 void check_structure(check_run& run);
 void check_project_rules(check_run& run);
 void check_dictionary(check_run& run);
+void check_minispecs(check_run& run);
 
 // All of them, the findings sorted by file and line.
 std::vector<finding> check_project(const project& p, name_meanings& meanings,

@@ -12,6 +12,7 @@
 #include "sa/numbers/sautil.h"
 #include "sa/platform/file_exists.h"
 #include "sa/platform/streams.h"
+#include "sa/project/project.h"
 #include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
@@ -114,6 +115,14 @@ int run_layout_command(int argc, const char* const* argv) {
       return 2;
     }
     files.push_back({path, write_diagram_file(d, base_name(model_file))});
+    // The minispecs the model holds, exactly their lines; a minispec file
+    // the model does not hold is not touched.
+    for (const model_object& o : d.objects) {
+      if (o.kind != model_kind::process || o.minispec_line == 0) continue;
+      std::string spec;
+      for (const std::string& line : o.minispec) spec += line + "\n";
+      files.push_back({directory + "/" + minispec_name(d.number, o.number), spec});
+    }
   }
   return write_files(files) ? 0 : 2;
 }

@@ -33,16 +33,19 @@ files project_with(const std::string& parent_in, const std::string& child_in,
           {"data.dct", "done = PRIMITIVE.\n" + dictionary}};
 }
 
-// Each finding as "FILE:LINE rule: message".
-findings_t check(const files& project_files, const std::vector<std::string>& arguments = {}) {
+// Each finding as "FILE:LINE rule: message", an allowed one followed by
+// "(allowed: REASON)".
+findings_t check(const files& project_files, const std::vector<std::string>& arguments = {},
+                 const rule_selection& rules = {}) {
   scoped_temp_cwd cwd;
   for (const auto& [name, text] : project_files) write_file(name, text);
   captured_streams quiet;
   project p = load_project(arguments, {});
   name_meanings meanings(p.has_dictionary);
   findings_t out;
-  for (const finding& f : check_project(p, meanings)) {
-    out.push_back(f.file + ":" + std::to_string(f.line) + " " + f.rule + ": " + f.message);
+  for (const finding& f : check_project(p, meanings, rules)) {
+    out.push_back(f.file + ":" + std::to_string(f.line) + " " + f.rule + ": " + f.message +
+                  (f.suppressed ? " (allowed: " + f.justification + ")" : ""));
   }
   return out;
 }
@@ -204,3 +207,77 @@ TEST(Method, TheGrayHoleGuessIsOffByDefault) {
 }
 
 }  // namespace
+
+namespace {
+
+// Diagram 0 with processes 1 (refined by 0.1) and 2 (primitive), and 0.1.
+files leveled(const files& minispecs) {
+  files f = {{"0.DFD",
+              "E1,Source,1000,1000,500,300\nP1,Take,5000,2000,600\nP2,Pay,5000,6000,600\n"
+              "S1,Ledger,9000,4000,800,200,0\n"
+              "F1,order,E1,P1,0,0,0\nF2,bill,P1,P2,0,0,0\nF3,,P2,S1,0,0,0\n"
+              "F4,receipt,P2,E1,0,0,0\n"},
+             {"01.DFD",
+              "B1,0,1000\nB2,11000,1000\nP1,Step,5000,4000,600\n"
+              "F1,order,B1,P1,0,0,0\nF2,bill,P1,B2,0,0,0\n"},
+             {"data.dct",
+              "order = PRIMITIVE.\nbill = invoice.\ninvoice = PRIMITIVE.\nreceipt = PRIMITIVE.\n"
+              "Ledger = { bill }.\n"}};
+  f.insert(minispecs.begin(), minispecs.end());
+  return f;
+}
+
+}  // namespace
+
+TEST(Method, Minispecs) {
+  const struct {
+    const char* what;
+    files project;
+    findings_t expected;
+  } cases[] = {
+      {"a project that keeps no minispec is not asked for them", leveled({}), {}},
+      {"a minispec that names every input and output, one by an alias, one across a line",
+       leveled({{"0.MS2", "Take the Invoice,\nwrite it to the\nLEDGER and send a receipt.\n"},
+                {"01.MS1", "For each order: make the bill.\n"}}),
+       {}},
+      {"a primitive process without one, where the project keeps some",
+       leveled({{"0.MS2", "bill Ledger receipt\n"}}),
+       {"01.DFD:3 minispec-missing: process 1 \"Step\" has neither a child diagram nor a "
+        "minispec (01.MS1)"}},
+      {"a process with a child diagram that has one too",
+       leveled({{"0.MS1", "order bill\n"},
+                {"0.MS2", "bill Ledger receipt\n"},
+                {"01.MS1", "order bill\n"}}),
+       {"0.DFD:2 minispec-on-parent: process 1 \"Take\" has both a child diagram (0.1) and a "
+        "minispec (0.MS1); its specification is the child"}},
+      {"a minispec of no process",
+       leveled({{"0.MS2", "bill Ledger receipt\n"},
+                {"01.MS1", "order bill\n"},
+                {"0.MS7", "lost\n"},
+                {"04.MS1", "lost too\n"}}),
+       {"0.MS7:1 minispec-orphan: minispec 0.MS7 belongs to no process: diagram 0 has no "
+        "process 7",
+        "04.MS1:1 minispec-orphan: minispec 04.MS1 belongs to no process: there is no diagram "
+        "0.4"}},
+      {"inputs and outputs it never mentions, as whole words",
+       leveled({{"0.MS2", "Billing: stamp the receipts.\n"}, {"01.MS1", "order bill\n"}}),
+       {"0.MS2:1 minispec-input-unused: input \"bill\" of process 2 \"Pay\" never appears in its "
+        "minispec",
+        "0.MS2:1 minispec-output-unmade: output \"Ledger\" of process 2 \"Pay\" never appears in "
+        "its minispec",
+        "0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
+        "its minispec"}},
+      {"allowed on purpose in the diagram file",
+       [] {
+         files f = leveled({{"0.MS2", "bill Ledger\n"}, {"01.MS1", "order bill\n"}});
+         f["0.DFD"] =
+             "* sakit: allow minispec-output-unmade P2 -- receipts come later\n" + f["0.DFD"];
+         return f;
+       }(),
+       {"0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
+        "its minispec (allowed: receipts come later)"}},
+  };
+  rule_selection quiet;
+  quiet.disabled.insert("store-write-only");  // the ledger is only written here
+  for (const auto& c : cases) EXPECT_EQ(check(c.project, {}, quiet), c.expected) << c.what;
+}

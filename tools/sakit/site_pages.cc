@@ -8,6 +8,7 @@
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_form.h"
 #include "sa/dictionary/name_writer.h"
+#include "sa/project/minispec_text.h"
 #include "sa/svg/svg_writer.h"
 #include "sa/text/ascii_case.h"
 #include "tools/brannox/entry_order.h"
@@ -235,6 +236,52 @@ bool has_site_mark(std::string_view head) {
          head.rfind("/* sakit site */\n", 0) == 0;
 }
 
+// Text for a <pre>: escaped, its line breaks kept.
+std::string preformatted(const std::string& text) {
+  std::string out;
+  std::size_t start = 0;
+  for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1) {
+    out += xml_text(text.substr(start, end - start)) + "\n";
+  }
+  return out + xml_text(text.substr(start));
+}
+
+// A minispec's anchor on its diagram's page.
+std::string minispec_anchor(int process) { return "minispec-" + std::to_string(process); }
+
+// A minispec's text, preformatted as written, each dictionary name in it (a
+// run of up to six words the dictionary knows, the longest first) a link.
+std::string linked_minispec(const project& p, const std::string& text) {
+  constexpr std::size_t kLongestName = 6;
+  std::vector<name_span> words = minispec_words(text);
+  std::string out;
+  std::size_t at = 0;
+  for (std::size_t i = 0; i < words.size();) {
+    const dict_entry* found = nullptr;
+    std::size_t last = i;
+    if (p.has_dictionary) {
+      for (std::size_t j = std::min(words.size(), i + kLongestName); j-- > i;) {
+        std::size_t end = words[j].start + words[j].length;
+        if (const dict_entry* e = entry_of(p, text.substr(words[i].start, end - words[i].start))) {
+          found = e;
+          last = j;
+          break;
+        }
+      }
+    }
+    if (found == nullptr) {
+      ++i;
+      continue;
+    }
+    std::size_t start = words[i].start, end = words[last].start + words[last].length;
+    out += preformatted(text.substr(at, start - at)) +
+           link("dictionary.html#" + name_anchor(found->name), text.substr(start, end - start));
+    at = end;
+    i = last + 1;
+  }
+  return out + preformatted(text.substr(at));
+}
+
 site_files make_site(const project& p, const std::vector<finding>& findings) {
   site_files site;
   site.files["site.css"] = kStyle;
@@ -255,6 +302,21 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       }
     }
   }
+  // Minispecs use names too.
+  for (const project_minispec& ms : p.minispecs) {
+    std::vector<name_span> words = minispec_words(ms.text);
+    std::set<const dict_entry*> named;
+    for (std::size_t i = 0; i < words.size() && p.has_dictionary; ++i) {
+      for (std::size_t j = i; j < words.size() && j < i + 6; ++j) {
+        std::size_t end = words[j].start + words[j].length;
+        const dict_entry* e = entry_of(p, ms.text.substr(words[i].start, end - words[i].start));
+        if (e && named.insert(e).second) {
+          used[e].push_back(link(diagram_page(ms.number) + "#" + minispec_anchor(ms.process),
+                                 ms.number + " minispec " + std::to_string(ms.process)));
+        }
+      }
+    }
+  }
   // The diagram pages.
   std::string tree = "<ul class=\"tree\">";
   std::set<std::string> numbers;
@@ -271,8 +333,25 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
     svg_options options;
     options.process_link = [&](const project_diagram& in, const project_object& process) {
       std::string child = in.is_context() ? "0" : in.number + "." + std::to_string(process.number);
-      return numbers.count(child) ? diagram_page(child) : std::string();
+      if (numbers.count(child)) return diagram_page(child);
+      for (const project_minispec& ms : p.minispecs) {
+        if (ms.number == in.number && ms.process == process.number)
+          return "#" + minispec_anchor(process.number);
+      }
+      return std::string();
     };
+    std::string minispecs;
+    for (int i : d.objects_of('P')) {
+      const project_object& process = d.objects[static_cast<std::size_t>(i)];
+      for (const project_minispec& ms : p.minispecs) {
+        if (ms.number != d.number || ms.process != process.number) continue;
+        minispecs += "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
+                     "\"><h3>Process " + std::to_string(process.number) + " " +
+                     xml_text(process.name) + "</h3><pre>" + linked_minispec(p, ms.text) +
+                     "</pre></section>";
+      }
+    }
+    if (!minispecs.empty()) minispecs = "<h2 id=\"minispecs\">Minispecs</h2>" + minispecs;
     options.name_link = [&](const std::string& name) {
       const dict_entry* e = entry_of(p, name);
       return e ? "dictionary.html#" + name_anchor(e->name) : std::string();
@@ -297,7 +376,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
     crumbs += " / " + xml_text(heading(d));
     std::string body = "<header><h1>" + xml_text(heading(d)) + "</h1><nav class=\"crumbs\">" +
                        crumbs + "</nav></header><div class=\"drawing\">" + diagram_svg(d, options) +
-                       "</div>" + "<h2 id=\"findings\">Findings</h2>" +
+                       "</div>" + minispecs + "<h2 id=\"findings\">Findings</h2>" +
                        (list.empty() ? "<p>None.</p>" : "<ul>" + list + "</ul>");
     site.files[diagram_page(d.number)] = page(heading(d), body);
   }
@@ -320,6 +399,13 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   std::string names = "<ul id=\"names\">";
   for (const project_diagram& d : p.diagrams) {
     if (!d.context_only) names += "<li>" + link(diagram_page(d.number), heading(d)) + "</li>";
+  }
+  // The search finds minispec text too.
+  for (const project_minispec& ms : p.minispecs) {
+    names += "<li>" +
+             link(diagram_page(ms.number) + "#" + minispec_anchor(ms.process),
+                  ms.number + " minispec " + std::to_string(ms.process)) +
+             " <span class=\"text\">" + preformatted(ms.text) + "</span></li>";
   }
   if (p.has_dictionary) {
     entry_rewind();

@@ -74,7 +74,23 @@ const char kTextUsage[] = "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa]\n
 model model_of(const project& p) {
   model m;
   for (const project_diagram& d : p.diagrams) {
-    if (!d.context_only) m.diagrams.push_back(diagram_of(d));
+    if (d.context_only) continue;
+    m.diagrams.push_back(diagram_of(d));
+    // Each process's minispec under its statement, line by line.
+    for (model_object& o : m.diagrams.back().objects) {
+      if (o.kind != model_kind::process) continue;
+      for (const project_minispec& ms : p.minispecs) {
+        if (ms.number != d.number || ms.process != o.number) continue;
+        std::size_t start = 0;
+        while (start < ms.text.size()) {
+          std::size_t end = ms.text.find('\n', start);
+          if (end == std::string::npos) end = ms.text.size();
+          o.minispec.push_back(ms.text.substr(start, end - start));
+          start = end + 1;
+        }
+        o.minispec_line = 1;
+      }
+    }
   }
   return m;
 }

@@ -1,0 +1,25 @@
+// Minispec text as the checker reads it: names are found in it as the
+// dictionary reader folds them (letter case, runs of blanks, a line break
+// inside a name counting as a blank), as whole words.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The text folded for matching: letters in lower case (ASCII and Latin-1),
+// every run of white space one blank, none at the ends.
+std::string folded_minispec_text(std::string_view text);
+
+// True when `name` appears in `folded` (a folded_minispec_text) as whole
+// words: neither a letter nor a digit right before or after it.
+bool mentions(std::string_view folded, std::string_view name);
+
+// A name's place in the original text: where it starts and how long it is.
+struct name_span {
+  std::size_t start = 0;
+  std::size_t length = 0;
+};
+// The words of the original text and their places, for finding runs of
+// words that form a name (the site links them to the dictionary).
+std::vector<name_span> minispec_words(std::string_view text);

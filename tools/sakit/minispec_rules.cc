@@ -1,0 +1,134 @@
+// The rules of minispecs: every primitive process has one (where the project
+// keeps any), a process with a child diagram has none, every minispec
+// belongs to a process, and a minispec accounts for every input and output
+// of its process.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "sa/dictionary/dict_store.h"
+#include "sa/numbers/sautil.h"
+#include "sa/platform/file_exists.h"
+#include "sa/project/minispec_text.h"
+#include "tools/sakit/check.h"
+
+namespace {
+
+std::string child_number(const project_diagram& d, const project_object& process) {
+  return d.is_context() ? "0" : d.number + "." + std::to_string(process.number);
+}
+
+// True when the process is refined by a child diagram: loaded, or on disk.
+bool has_child(const project& p, const project_diagram& d, const project_object& process) {
+  std::string number = child_number(d, process);
+  if (p.find(number) >= 0) return true;
+  const char* file = dfd_file_name(number.c_str());
+  return file != nullptr && regular_file_exists(file);
+}
+
+const project_minispec* minispec_of(const project& p, const std::string& number, int process) {
+  for (const project_minispec& m : p.minispecs) {
+    if (m.number == number && m.process == process) return &m;
+  }
+  return nullptr;
+}
+
+// The names under which a flow may appear in a minispec: its name (for an
+// unnamed store flow the store's) and that name's aliases.
+std::vector<std::string> names_of(check_run& run, const project_diagram& d,
+                                  const project_object& flow) {
+  std::string name = flow.name;
+  if (name.empty()) {
+    for (int end : {flow.source, flow.destination}) {
+      if (end < 0) continue;
+      const project_object& o = d.objects[static_cast<std::size_t>(end)];
+      if (o.letter == 'S') name = o.name;
+    }
+  }
+  std::vector<std::string> names;
+  if (name.empty()) return names;
+  names.push_back(name);
+  const dict_entry* e = run.meanings().entry(name);
+  if (e && e->alias) {
+    for (int i = 0; i < e->alias->member_count; ++i) names.push_back(e->alias->members[i]->name);
+  }
+  return names;
+}
+
+void check_flows_of(check_run& run, const project_diagram& d, int p, const project_minispec& ms) {
+  const project_object& process = d.objects[static_cast<std::size_t>(p)];
+  std::string folded = folded_minispec_text(ms.text);
+  std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
+  std::set<std::string> said;
+  for (const project_object& f : d.objects) {
+    if (!f.is_flow()) continue;
+    flow_ends e = ends_at(f, p);
+    if (!e.into && !e.out_of) continue;
+    std::vector<std::string> names = names_of(run, d, f);
+    if (names.empty()) continue;
+    bool mentioned = false;
+    for (const std::string& n : names) mentioned |= mentions(folded, n);
+    if (mentioned) continue;
+    for (bool input : {true, false}) {
+      if (input ? !e.into : !e.out_of) continue;
+      std::string key = std::string(input ? "in " : "out ") + run.meanings().key(names[0]);
+      if (!said.insert(key).second) continue;
+      run.report_in(input ? "minispec-input-unused" : "minispec-output-unmade", d, p, ms.file,
+                    ms.line,
+                    std::string(input ? "input " : "output ") + quoted(names[0]) + " of " + owner +
+                        " never appears in its minispec");
+    }
+  }
+}
+
+}  // namespace
+
+void check_minispecs(check_run& run) {
+  const project& p = run.model();
+  bool keeps_minispecs = !p.minispecs.empty();
+  for (const project_diagram& d : p.diagrams) {
+    if (d.context_only || d.is_context()) continue;
+    for (int i : d.objects_of('P')) {
+      const project_object& process = d.objects[static_cast<std::size_t>(i)];
+      const project_minispec* ms = minispec_of(p, d.number, process.number);
+      std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
+      if (has_child(p, d, process)) {
+        if (ms) {
+          run.report("minispec-on-parent", d, i,
+                     owner + " has both a child diagram (" + child_number(d, process) +
+                         ") and a minispec (" + ms->file + "); its specification is the child");
+        }
+        continue;
+      }
+      if (ms == nullptr) {
+        if (keeps_minispecs) {
+          run.report("minispec-missing", d, i,
+                     owner + " has neither a child diagram nor a minispec (" +
+                         minispec_name(d.number, process.number) + ")");
+        }
+        continue;
+      }
+      check_flows_of(run, d, i, *ms);
+    }
+  }
+  // Minispecs that belong to no process.
+  for (const project_minispec& ms : p.minispecs) {
+    int diagram = p.find(ms.number);
+    std::string why;
+    if (diagram < 0) {
+      // Not loaded, but there: a narrower check, not an orphan.
+      if (regular_file_exists(dfd_file_name(ms.number.c_str()))) continue;
+      why = "there is no " + diagram_title(ms.number);
+    } else {
+      const project_diagram& d = p.diagrams[static_cast<std::size_t>(diagram)];
+      bool found = false;
+      for (int i : d.objects_of('P')) {
+        found |= d.objects[static_cast<std::size_t>(i)].number == ms.process;
+      }
+      if (found) continue;
+      why = diagram_title(ms.number) + " has no process " + std::to_string(ms.process);
+    }
+    run.report_file("minispec-orphan", ms.file, ms.line,
+                    "minispec " + ms.file + " belongs to no process: " + why);
+  }
+}
