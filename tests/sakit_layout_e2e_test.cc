@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -207,6 +208,72 @@ TEST(SakitLayout, MinispecsOfTheModelText) {
   EXPECT_EQ(bad.err,
             "bad.sa:3:1: error: a minispec line ('|') belongs directly under its process "
             "statement\n");
+}
+
+// A pharmacy's level 0: six processes, five externals, four stores.
+const char kPharmacy[] =
+    "diagram 0 \"Hospital pharmacy\"\n"
+    "external WRD \"Ward\"\nexternal DOC \"Doctor\"\nexternal SUP \"Supplier\"\n"
+    "external BIL \"Billing office\"\nexternal AUD \"Auditor\"\n"
+    "process 1 \"Check prescription\"\nprocess 2 \"Dispense drugs\"\n"
+    "process 3 \"Replenish stock\"\nprocess 4 \"Bill ward\"\n"
+    "process 5 \"Record administration\"\nprocess 6 \"Report usage\"\n"
+    "store S1 \"Formulary\"\nstore S2 \"Drug stock\"\nstore S3 \"Orders\"\n"
+    "store S4 \"Dispensing record\"\n"
+    "flow \"prescription\" DOC -> 1\nflow \"checked prescription\" 1 -> 2\n"
+    "flow \"formulary entry\" S1 -> 1\nflow \"drugs\" 2 -> WRD\n"
+    "flow \"stock taken\" 2 -> S2\nflow \"stock level\" S2 -> 3\n"
+    "flow \"order\" 3 -> SUP\nflow \"delivery\" SUP -> 3\nflow \"order placed\" 3 -> S3\n"
+    "flow \"dispensed\" 2 -> S4\nflow \"charges\" S4 -> 4\nflow \"bill\" 4 -> BIL\n"
+    "flow \"administration\" WRD -> 5\nflow \"given\" 5 -> S4\n"
+    "flow \"usage\" S4 -> 6\nflow \"usage report\" 6 -> AUD\n"
+    "flow \"query\" 1 -> DOC\nflow \"restocked\" 3 -> S2\nflow \"order status\" S3 -> 6\n";
+
+// The same model gives the same bytes on every run: runs in separate
+// processes, with address-space randomisation as the system has it.
+TEST(SakitLayout, TheSameModelGivesTheSameFilesOnEveryRun) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"), kPharmacy);
+  // The sanitizers' allocator lays memory out the same way every time: the
+  // plain build, where the test script made one, shows what users run.
+  const char* plain = std::getenv("SAKIT_PLAIN_BIN");
+  std::string program = plain && *plain ? std::string(plain) + "/sakit" : bin_dir() + "/sakit";
+  std::string first;
+  for (int run = 0; run < 6; ++run) {
+    std::string out = "run" + std::to_string(run);
+    program_run r = run_command(program, {"layout", "m.sa", "-o", out}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    std::string file = read_file(dir.file(out + "/0.DFD"));
+    if (run == 0)
+      first = file;
+    else
+      EXPECT_EQ(file, first) << "run " << run;
+  }
+  expect_drawable(dir.file("run0"));
+}
+
+// What the analyst placed stays exactly there; the rest is placed around it,
+// inside the frame; a place outside the frame is named with its line.
+TEST(SakitLayout, PinnedObjectsStayWhereTheAnalystPutThem) {
+  temp_dir dir;
+  std::string pinned = kPharmacy;
+  pinned.replace(pinned.find("process 2 \"Dispense drugs\"\n"), 27,
+                 "process 2 \"Dispense drugs\" at 2000 6500\n");
+  write_file(dir.file("m.sa"), pinned);
+  program_run r = sakit({"layout", "m.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(read_file(dir.file("0.DFD")).find("\nP2,Dispense drugs,2000,6500,"), std::string::npos);
+  expect_drawable(dir.path());
+
+  std::string outside = kPharmacy;
+  outside.replace(outside.find("process 2 \"Dispense drugs\"\n"), 27,
+                  "process 2 \"Dispense drugs\" at 12000 6500\n");
+  write_file(dir.file("out.sa"), outside);
+  program_run refused = sakit({"layout", "out.sa", "-o", "out"}, dir.path());
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.err,
+            "out.sa:1:1: error: process 2 (line 8) lies outside the frame: at 12000 6500, where "
+            "the frame is 0 to 11000 by 0 to 8000\n");
 }
 
 TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {

@@ -74,6 +74,15 @@ std::vector<std::string> split_name(const char* text, int limit) {
   return lines;
 }
 
+bool splits_between_words(const std::vector<std::string>& lines) {
+  for (std::size_t i = 0; i + 1 < lines.size(); ++i) {
+    if (lines[i].empty() || lines[i + 1].empty()) continue;
+    bool ends_word = !is_letter(lines[i].back()) || is_white(lines[i + 1].front());
+    if (!ends_word) return false;
+  }
+  return true;
+}
+
 int widest_line(const std::vector<std::string>& lines) {
   int w = 0;
   for (const std::string& l : lines) w = std::max(w, text_width(l));

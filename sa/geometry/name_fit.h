@@ -18,6 +18,9 @@ int fit_width(const char* text, int limit);
 std::vector<std::string> split_name(const char* text, int limit);
 // The width of a text in diagram units, by the width table.
 int text_width(const std::string& text);
+// True when every line of a split name ends between words: at a blank or a
+// character that is no letter, or before a blank.
+bool splits_between_words(const std::vector<std::string>& lines);
 // The width of the widest of a split name's lines.
 int widest_line(const std::vector<std::string>& lines);
 

@@ -61,50 +61,78 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
 // Pushes shapes that the compression brought over each other apart, along
 // the direction they overlap least, and keeps every shape inside the frame's
 // room; true once no two overlap (each taken as its bounding box, with a gap).
-bool settle_apart(std::map<Agnode_t*, model_point>& placed, std::map<Agnode_t*, shape_size>& sizes,
-                  double room_x, double room_y) {
+// The shapes are taken in the order they were made, never by address, so the
+// same model gives the same drawing on every run.
+bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size>& sizes,
+                  const std::vector<bool>& fixed, double room_x, double room_y) {
   constexpr double kGap = 60;
-  std::vector<Agnode_t*> nodes;
   std::vector<double> x, y, w, h;
-  for (const auto& [n, p] : placed) {
-    nodes.push_back(n);
-    x.push_back(p.x);
-    y.push_back(p.y);
-    w.push_back(sizes[n].width);
-    h.push_back(sizes[n].height);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    x.push_back(placed[i].x);
+    y.push_back(placed[i].y);
+    w.push_back(sizes[i].width);
+    h.push_back(sizes[i].height);
   }
   double left = (kFrameWidth - room_x) / 2, top = (kFrameHeight - room_y) / 2;
   bool apart = false;
   for (int round = 0; round < 3000 && !apart; ++round) {
     apart = true;
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
-      for (std::size_t j = i + 1; j < nodes.size(); ++j) {
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      for (std::size_t j = i + 1; j < placed.size(); ++j) {
         double dx = x[j] - x[i], dy = y[j] - y[i];
         double ox = (w[i] + w[j]) / 2 + kGap - std::abs(dx);
         double oy = (h[i] + h[j]) / 2 + kGap - std::abs(dy);
         if (ox <= 0 || oy <= 0) continue;
+        if (fixed[i] && fixed[j]) continue;  // two places the analyst chose
         apart = false;
+        // A pinned shape stays; the other one moves the whole way.
+        double share_i = fixed[i] ? 0 : fixed[j] ? 1 : 0.5, share_j = 1 - share_i;
         if (ox < oy) {
           double s = (dx < 0 || (dx == 0 && i % 2)) ? -1 : 1;
-          x[i] -= s * ox / 2;
-          x[j] += s * ox / 2;
+          x[i] -= s * ox * share_i;
+          x[j] += s * ox * share_j;
         } else {
           double s = (dy < 0 || (dy == 0 && i % 2)) ? -1 : 1;
-          y[i] -= s * oy / 2;
-          y[j] += s * oy / 2;
+          y[i] -= s * oy * share_i;
+          y[j] += s * oy * share_j;
         }
       }
     }
-    for (std::size_t i = 0; i < nodes.size(); ++i) {
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      if (fixed[i]) continue;
       x[i] = std::clamp(x[i], left + w[i] / 2, left + room_x - w[i] / 2);
       y[i] = std::clamp(y[i], top + h[i] / 2, top + room_y - h[i] / 2);
     }
   }
-  for (std::size_t i = 0; i < nodes.size(); ++i) {
-    placed[nodes[i]] = {static_cast<int>(std::lround(x[i])), static_cast<int>(std::lround(y[i]))};
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    placed[i] = {static_cast<int>(std::lround(x[i])), static_cast<int>(std::lround(y[i]))};
   }
   return apart;
 }
+
+// Graphviz's handles, released however an attempt ends.
+class graphviz_graph {
+ public:
+  graphviz_graph()
+      : gvc_(gvContext()), g_(agopen(const_cast<char*>("diagram"), Agundirected, nullptr)) {}
+  ~graphviz_graph() {
+    if (laid_out_) gvFreeLayout(gvc_, g_);
+    agclose(g_);
+    gvFreeContext(gvc_);
+  }
+  graphviz_graph(const graphviz_graph&) = delete;
+  graphviz_graph& operator=(const graphviz_graph&) = delete;
+  Agraph_t* get() const { return g_; }
+  void lay_out(const char* engine) {
+    gvLayout(gvc_, g_, engine);
+    laid_out_ = true;
+  }
+
+ private:
+  GVC_t* gvc_;
+  Agraph_t* g_;
+  bool laid_out_ = false;
+};
 
 void set(void* object, const char* name, const std::string& value) {
   agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
@@ -117,7 +145,7 @@ int process_radius_for(const std::string& name) {
   for (int r = 400; r < 2000; r += 50) {
     std::vector<std::string> lines = split_name(name.c_str(), process_name_limit(r));
     int n = static_cast<int>(lines.size());
-    if (n > 3) continue;
+    if (n > 3 || !splits_between_words(lines)) continue;
     // The number label above the name and the name's lines, inside the circle:
     // the widest line fits the chord at the block's top or bottom.
     double half_block = (n + 1) * kNameLeading / 2.0;
@@ -133,7 +161,7 @@ int process_radius_for(const std::string& name) {
 model_point box_size_for(const std::string& name) {
   for (int w = 500; w < 3000; w += 50) {
     std::vector<std::string> lines = split_name(name.c_str(), box_name_limit(w));
-    if (lines.size() > 3) continue;
+    if (lines.size() > 3 || !splits_between_words(lines)) continue;
     int widest = 0;
     for (const std::string& l : lines) widest = std::max(widest, text_width(l));
     if (widest + 80 > 2 * w) continue;
@@ -169,12 +197,29 @@ bool lay_out(model_diagram& d, std::string& problem) {
     if (o.is_flow() && o.via.empty()) ++joining[std::minmax(o.from, o.to)];
   }
 
+  // What the analyst placed must be inside the frame.
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() || !o.at) continue;
+    if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
+      problem = std::string(keyword_of(o.kind)) + " " + (o.id.empty() ? o.name : o.id) + " (line " +
+                std::to_string(o.line) + ") lies outside the frame: at " + std::to_string(o.at->x) +
+                " " + std::to_string(o.at->y) + ", where the frame is 0 to " +
+                std::to_string(kFrameWidth) + " by 0 to " + std::to_string(kFrameHeight);
+      return false;
+    }
+  }
+
   // A drawing that cannot be brought into the frame with its shapes apart is
   // laid out again from other starting points and with Graphviz's other ways
-  // of removing overlaps; the same model always takes the same attempts.
+  // of removing overlaps; the same model always takes the same attempts, and
+  // each starts from the model, never from a failed attempt's positions.
   for (int attempt = 0;; ++attempt) {
     std::string why;
-    if (lay_out_once(d, attempt, anything_pinned, joining, why)) return true;
+    model_diagram trial = d;
+    if (lay_out_once(trial, attempt, anything_pinned, joining, why)) {
+      d = std::move(trial);
+      return true;
+    }
     if (attempt == kAttempts - 1) {
       problem = why;
       return false;
@@ -188,8 +233,8 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
                   std::map<std::pair<std::string, std::string>, int>& joining,
                   std::string& problem) {
   static const char* const kOverlapModes[] = {"false", "scalexy", "compress"};
-  GVC_t* gvc = gvContext();
-  Agraph_t* g = agopen(const_cast<char*>("diagram"), Agundirected, nullptr);
+  graphviz_graph graph;
+  Agraph_t* g = graph.get();
   set(g, "overlap", kOverlapModes[attempt % 3]);
   set(g, "sep", "+12");
   set(g, "splines", "false");
@@ -197,9 +242,11 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   set(g, "mode", "major");
   std::map<std::string, Agnode_t*> nodes;
   std::vector<std::pair<model_object*, Agnode_t*>> labels;
+  std::vector<Agnode_t*> made;
   int anonymous = 0;
   auto node = [&](const std::string& key, const shape_size& s, const char* shape) {
     Agnode_t* n = agnode(g, const_cast<char*>(key.c_str()), 1);
+    made.push_back(n);
     set(n, "shape", shape);
     set(n, "fixedsize", "true");
     set(n, "width", number_text(s.width / kUnitsPerInch));
@@ -207,7 +254,9 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     set(n, "label", "");
     return n;
   };
+  std::set<const Agnode_t*> pinned_nodes;
   auto pin = [&](Agnode_t* n, const model_point& p) {
+    pinned_nodes.insert(n);
     set(n, "pos",
         number_text(p.x / kUnitsPerPoint) + "," +
             number_text((kFrameHeight - p.y) / kUnitsPerPoint) + "!");
@@ -251,7 +300,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     if (chain.size() > 2) agedge(g, chain[chain.size() / 2], l, nullptr, 1);
     labels.push_back({&o, l});
   }
-  gvLayout(gvc, g, "neato");
+  graph.lay_out("neato");
 
   // From points back to diagram units, y downwards.
   auto position = [&](Agnode_t* n) {
@@ -259,69 +308,73 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
         static_cast<int>(std::lround(ND_coord(n).x * kUnitsPerPoint)),
         static_cast<int>(std::lround(kFrameHeight - ND_coord(n).y * kUnitsPerPoint))};
   };
-  std::map<Agnode_t*, model_point> placed;
-  std::map<Agnode_t*, shape_size> sizes;
-  for (Agnode_t* n = agfstnode(g); n; n = agnxtnode(g, n)) {
-    placed[n] = position(n);
-    sizes[n] = {ND_width(n) * kUnitsPerInch, ND_height(n) * kUnitsPerInch};
+  // In the order the nodes were made; `index` finds a node's place.
+  std::vector<model_point> placed;
+  std::vector<shape_size> sizes;
+  std::map<const Agnode_t*, std::size_t> index;
+  for (Agnode_t* n : made) {
+    index[n] = placed.size();
+    placed.push_back(position(n));
+    sizes.push_back({ND_width(n) * kUnitsPerInch, ND_height(n) * kUnitsPerInch});
   }
-  // Nothing pinned: the drawing is moved to the frame's middle, and made
-  // smaller only when it would not fit (Graphviz's own spacing is kept).
+  // The shapes the analyst placed stay; everything else is brought into the
+  // frame around them. Without pins the drawing is first moved to the
+  // frame's middle (with pins its coordinates are the frame's already).
+  std::vector<bool> fixed(placed.size(), false);
+  for (std::size_t i = 0; i < made.size(); ++i) fixed[i] = pinned_nodes.count(made[i]) > 0;
+  double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
+  double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
   if (!anything_pinned) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
-    for (const auto& [n, p] : placed) {
-      x0 = std::min(x0, p.x - sizes[n].width / 2);
-      x1 = std::max(x1, p.x + sizes[n].width / 2);
-      y0 = std::min(y0, p.y - sizes[n].height / 2);
-      y1 = std::max(y1, p.y + sizes[n].height / 2);
+    for (std::size_t i = 0; i < placed.size(); ++i) {
+      x0 = std::min(x0, placed[i].x - sizes[i].width / 2);
+      x1 = std::max(x1, placed[i].x + sizes[i].width / 2);
+      y0 = std::min(y0, placed[i].y - sizes[i].height / 2);
+      y1 = std::max(y1, placed[i].y + sizes[i].height / 2);
     }
-    double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
-    // Graphviz spreads shapes until none overlaps, often wider than the
-    // frame: the positions are brought closer, each direction on its own,
-    // as long as the shapes stay apart.
-    // The drawing's middle to the frame's middle first.
-    double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
     double dx = cx - (x0 + x1) / 2, dy = cy - (y0 + y1) / 2;
-    for (auto& [n, p] : placed) {
+    for (model_point& p : placed) {
       p.x = static_cast<int>(std::lround(p.x + dx));
       p.y = static_cast<int>(std::lround(p.y + dy));
     }
-    x0 += dx;
-    x1 += dx;
-    y0 += dy;
-    y1 += dy;
-    double sx = 1.0, sy = 1.0;
-    for (const auto& [n, p] : placed) {
-      double half_w = sizes[n].width / 2, half_h = sizes[n].height / 2;
-      if (std::abs(p.x - cx) > 1) sx = std::min(sx, (room_x / 2 - half_w) / std::abs(p.x - cx));
-      if (std::abs(p.y - cy) > 1) sy = std::min(sy, (room_y / 2 - half_h) / std::abs(p.y - cy));
+  }
+  // Graphviz spreads shapes until none overlaps, often wider than the frame:
+  // the free positions are brought closer to the middle, each direction on
+  // its own, as far as needed to fit.
+  double sx = 1.0, sy = 1.0;
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (fixed[i]) continue;
+    const model_point& p = placed[i];
+    double half_w = sizes[i].width / 2, half_h = sizes[i].height / 2;
+    if (std::abs(p.x - cx) > 1) sx = std::min(sx, (room_x / 2 - half_w) / std::abs(p.x - cx));
+    if (std::abs(p.y - cy) > 1) sy = std::min(sy, (room_y / 2 - half_h) / std::abs(p.y - cy));
+  }
+  sx = std::max(sx, 0.0);
+  sy = std::max(sy, 0.0);
+  for (std::size_t i = 0; i < placed.size(); ++i) {
+    if (fixed[i]) continue;
+    placed[i].x = static_cast<int>(std::lround(cx + (placed[i].x - cx) * sx));
+    placed[i].y = static_cast<int>(std::lround(cy + (placed[i].y - cy) * sy));
+  }
+  // A crowded drawing may use half the margin.
+  bool apart = settle_apart(placed, sizes, fixed, room_x, room_y) ||
+               settle_apart(placed, sizes, fixed, room_x + kFrameMargin, room_y + kFrameMargin);
+  if (!apart) {
+    int shapes = 0;
+    for (const model_object& o : d.objects) {
+      shapes += o.kind == model_kind::process || o.kind == model_kind::external ||
+                o.kind == model_kind::store;
     }
-    sx = std::max(sx, 0.0);
-    sy = std::max(sy, 0.0);
-    for (auto& [n, p] : placed) {
-      p.x = static_cast<int>(std::lround(cx + (p.x - cx) * sx));
-      p.y = static_cast<int>(std::lround(cy + (p.y - cy) * sy));
-    }
-    // A crowded drawing may use half the margin.
-    bool apart = settle_apart(placed, sizes, room_x, room_y) ||
-                 settle_apart(placed, sizes, room_x + kFrameMargin, room_y + kFrameMargin);
-    x0 = cx - (cx - x0) * sx;
-    x1 = cx + (x1 - cx) * sx;
-    y0 = cy - (cy - y0) * sy;
-    y1 = cy + (y1 - cy) * sy;
-    if (!apart) {
-      problem = "diagram " + d.number +
-                " does not fit the frame: " + std::to_string(static_cast<int>(x1 - x0)) + " by " +
-                std::to_string(static_cast<int>(y1 - y0)) + " units; split it into levels";
-      gvFreeLayout(gvc, g);
-      agclose(g);
-      gvFreeContext(gvc);
-      return false;
-    }
+    problem = "diagram " + d.number + " does not fit the frame: its " + std::to_string(shapes) +
+              " processes, externals and stores and their flow names need more room than " +
+              std::to_string(kFrameWidth) + " by " + std::to_string(kFrameHeight) +
+              " units; give some of them positions (at X Y) or move a group of processes into "
+              "a child diagram";
+    return false;
   }
   for (model_object& o : d.objects) {
     if (o.is_flow() || o.kind == model_kind::note || o.at) continue;
-    o.at = placed[nodes[o.id]];
+    o.at = placed[index[nodes[o.id]]];
   }
   std::vector<model_object> added;
   int next_splitter = 1;
@@ -330,9 +383,10 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     if (o.kind == model_kind::splitter) taken.insert(o.number);
   }
   for (auto& [o, n] : labels) {
-    model_point at = placed[n];
+    model_point at = placed[index[n]];
+    const shape_size& size = sizes[index[n]];
     if (!o->is_flow()) {
-      if (!o->at) o->at = model_point{at.x - static_cast<int>(sizes[n].width / 2), at.y};
+      if (!o->at) o->at = model_point{at.x - static_cast<int>(size.width / 2), at.y};
       continue;
     }
     if (o->label) continue;
@@ -349,7 +403,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
       r.number = next_splitter;
       taken.insert(next_splitter);
       r.id = file_letter(model_kind::splitter) + std::to_string(next_splitter);
-      r.at = model_point{at.x, at.y + static_cast<int>(sizes[n].height / 2)};
+      r.at = model_point{at.x, at.y + static_cast<int>(size.height / 2)};
       o->via.push_back(r.id);
       added.push_back(r);
     }
@@ -359,12 +413,11 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
     if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
-      problem = "diagram " + d.number + ": " + o.id + " lies outside the frame";
+      problem = "diagram " + d.number + ": " + std::string(keyword_of(o.kind)) + " " + o.id +
+                " would lie outside the frame at " + std::to_string(o.at->x) + " " +
+                std::to_string(o.at->y);
     }
   }
-  gvFreeLayout(gvc, g);
-  agclose(g);
-  gvFreeContext(gvc);
   return problem.empty();
 }
 

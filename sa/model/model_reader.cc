@@ -211,7 +211,12 @@ class statement_parser {
 
   bool point(std::optional<model_point>& p, const char* what) {
     model_point v;
-    if (!integer(v.x, what) || !integer(v.y, what)) return false;
+    if (!integer(v.x, what)) return false;
+    token y = scan_.peek_word_or_end();
+    if (y.kind == token::end || (y.kind == token::word && !is_integer(y.text))) {
+      return scan_.error(y.column, std::string(what) + " needs X and Y: the Y is missing");
+    }
+    if (!integer(v.y, what)) return false;
     p = v;
     return true;
   }

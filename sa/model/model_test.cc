@@ -87,7 +87,7 @@ TEST(ModelText, ReportsEveryErrorWithItsPlace) {
                 "m.sa:7:10: error: no object 'E9' in diagram 0",
                 "m.sa:7:16: error: no object '1' in diagram 0",
                 "m.sa:7:22: error: 'E1' is no splitter: a flow runs via splitters",
-                "m.sa:8:18: error: a position must be a whole number",
+                "m.sa:8:18: error: a position needs X and Y: the Y is missing",
                 "m.sa:10:9: error: '0.51' is no diagram number (-1, 0, 0.3, 0.3.12 ...)",
             }));
   EXPECT_EQ(errors_of("diagram 0\nexternal E1 a\nexternal E1 b\nexternal X c\nflow F2 x X -> E1\n"
