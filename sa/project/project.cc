@@ -63,21 +63,12 @@ void copy_objects(project_diagram& d) {
 void read_allowances(FILE* in, project_diagram& d) {
   if (std::fseek(in, 0, SEEK_SET) != 0) return;
   text_reader reader(in);
-  std::string line;
-  auto take = [&] {
+  for_each_line(reader, [&](const std::string& line) {
     allowance a;
     if (!line.empty() && line[0] == '*' &&
         parse_allowance(std::string_view(line).substr(1), a, true))
       d.allowances.push_back(a);
-    line.clear();
-  };
-  for (int c = reader.get(); c != -1; c = reader.get()) {
-    if (c == '\n')
-      take();
-    else
-      line += static_cast<char>(c);
-  }
-  take();
+  });
 }
 
 // The reader's problems about one diagram, each at the line of the object

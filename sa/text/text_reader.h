@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 #include <string_view>
 
 class text_reader {
@@ -56,3 +57,22 @@ class text_reader {
   int read_error_ = 0;
   char buffer_[1 << 16];
 };
+
+// Hands each line of the text to `take` (without its line end; a last line
+// without one too), for readers of simple line formats.
+template <typename Take>
+void for_each_line(text_reader& in, Take take) {
+  std::string line;
+  bool any = false;
+  for (int c = in.get(); c != -1; c = in.get()) {
+    any = true;
+    if (c == '\n') {
+      take(line);
+      line.clear();
+      any = false;
+    } else {
+      line += static_cast<char>(c);
+    }
+  }
+  if (any) take(line);
+}

@@ -86,8 +86,8 @@ std::set<std::string> manifest_of(const std::string& directory) {
   const char* reason = nullptr;
   FILE* in = open_regular_input(path.c_str(), reason);
   if (in == nullptr) return names;
-  std::string line;
-  auto take = [&] {
+  text_reader reader(in);
+  for_each_line(reader, [&](const std::string& line) {
     if (line.empty()) return;
     bool plain = is_site_file_name(line);
     std::string file = directory + "/" + line;
@@ -100,18 +100,7 @@ std::set<std::string> manifest_of(const std::string& directory) {
                    "sakit: warning: %s names '%s', which is no file of the site: ignored\n",
                    printable(path, false, 4096).c_str(), printable(line, false).c_str());
     }
-    line.clear();
-  };
-  {
-    text_reader reader(in);
-    for (int ch = reader.get(); ch != -1; ch = reader.get()) {
-      if (ch == '\n')
-        take();
-      else
-        line += static_cast<char>(ch);
-    }
-    take();
-  }
+  });
   std::fclose(in);
   return names;
 }
