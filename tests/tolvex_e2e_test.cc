@@ -113,6 +113,34 @@ class Tolvex : public ::testing::Test {
     std::string messages;
     EXPECT_TRUE(ghostscript_accepts(dir_.file("check.ps"), &messages)) << messages;
   }
+  // The links of each page of a PDF file, as "page->target ".
+  std::string pdf_links(const std::string& file) {
+    program_run json = run_command("qpdf", {"--json=2", file}, dir_.path());
+    EXPECT_EQ(json.status, 0) << json.err;
+    nlohmann::json doc = nlohmann::json::parse(json.out);
+    const auto& objects = doc["qpdf"][1];
+    auto object = [&](const nlohmann::json& ref) {
+      return objects["obj:" + ref.get<std::string>()]["value"];
+    };
+    std::map<std::string, int> page_of;
+    for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
+      page_of[doc["pages"][i]["object"].get<std::string>()] = static_cast<int>(i) + 1;
+    }
+    std::string links;
+    for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
+      nlohmann::json page = object(doc["pages"][i]["object"]);
+      if (!page.contains("/Annots")) continue;
+      nlohmann::json annots =
+          page["/Annots"].is_string() ? object(page["/Annots"]) : page["/Annots"];
+      for (const auto& a : annots) {
+        nlohmann::json link = a.is_string() ? object(a) : a;
+        nlohmann::json dest = link.contains("/Dest") ? link["/Dest"] : link["/A"]["/D"];
+        links += std::to_string(i + 1) + "->" +
+                 std::to_string(page_of[dest[0].get<std::string>()]) + " ";
+      }
+    }
+    return links;
+  }
   temp_dir dir_;
 };
 
@@ -309,8 +337,8 @@ TEST_F(Tolvex, PrologueProceduresStayWithinTheirDictionaries) {
       "gs", {"-q", "-dBATCH", "-dNOPAUSE", "-sDEVICE=nullpage", "strict.ps"}, dir_.path());
   EXPECT_EQ(gs.status, 0) << gs.out << gs.err;
   // One head, one head, two heads; a white ground under each flow's name;
-  // the "up" mark of page 0.1.
-  EXPECT_EQ(gs.out, "9\n");
+  // the "up" marks of pages 0 and 0.1 (a parent may come later).
+  EXPECT_EQ(gs.out, "10\n");
 
   // The wrapper itself catches a procedure that outgrows its dictionary.
   write_file(dir_.file("overfull.ps"), std::string(kStrictDictionaries) +
@@ -384,30 +412,20 @@ TEST_F(Tolvex, PdfPagesNavigateTheLevels) {
             "    0.1 Receive order p3\n"
             "    0.3 Ship order p4\n"
             "      0.3.1 Pick items p5\n");
-  // The links of each page, as "page -> target page".
-  const auto& objects = doc["qpdf"][1];
-  auto object = [&](const nlohmann::json& ref) {
-    return objects["obj:" + ref.get<std::string>()]["value"];
-  };
-  std::map<std::string, int> page_of;
-  for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
-    page_of[doc["pages"][i]["object"].get<std::string>()] = static_cast<int>(i) + 1;
-  }
-  std::string links;
-  for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
-    nlohmann::json page = object(doc["pages"][i]["object"]);
-    if (!page.contains("/Annots")) continue;
-    nlohmann::json annots = page["/Annots"].is_string() ? object(page["/Annots"]) : page["/Annots"];
-    for (const auto& a : annots) {
-      nlohmann::json link = a.is_string() ? object(a) : a;
-      nlohmann::json dest = link.contains("/Dest") ? link["/Dest"] : link["/A"]["/D"];
-      links +=
-          std::to_string(i + 1) + "->" + std::to_string(page_of[dest[0].get<std::string>()]) + " ";
-    }
-  }
   // -1: process 0 down to 0; 0: up, process 1 to 0.1, process 3 to 0.3;
   // 0.1 and 0.3 up to 0, 0.3 also down to 0.3.1; 0.3.1 up.
-  EXPECT_EQ(links, "1->2 2->1 2->3 2->4 3->2 4->2 4->5 5->4 ");
+  EXPECT_EQ(pdf_links("orders.pdf"), "1->2 2->1 2->3 2->4 3->2 4->2 4->5 5->4 ");
+
+  // A child printed before its parent links forward to it; a page whose
+  // parent is not in the document links nowhere.
+  ASSERT_EQ(run({"-f", "later.ps", "0.3.1", "0.3", "0.1"}).status, 0);
+  ASSERT_EQ(run_command("gs",
+                        {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite",
+                         "-sOutputFile=later.pdf", "later.ps"},
+                        dir_.path())
+                .status,
+            0);
+  EXPECT_EQ(pdf_links("later.pdf"), "1->2 2->1 ");
 }
 
 TEST_F(Tolvex, TitlesCannotBreakOrInjectIntoTheDocument) {
