@@ -54,6 +54,12 @@ for n in 1 200; do
 done
 
 echo
+echo "sakit layout beside plain dot on the same graphs (generated diagrams of 6 to 30 objects,"
+echo "ten seeds each, and the examples): crossings, collisions, a name's worst distance ratio"
+echo "(own line over nearest other), mean distance to its own line, share of the frame used"
+"$bin/layout_compare" "$(dirname "$0")/../examples/library/library.sa"
+
+echo
 echo "TOLVEX: diagrams of about 100 objects into one document (seconds, peak MB)"
 for n in 1250 2500 5000; do
   pages="$work/pages$n"

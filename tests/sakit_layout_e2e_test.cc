@@ -13,6 +13,7 @@
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/geometry/name_fit.h"
+#include "sa/layout/drawing_metrics.h"
 #include "sa/project/project.h"
 #include "testing/captured_streams.h"
 #include "testing/run_program.h"
@@ -80,7 +81,9 @@ bool overlap(const box& a, const box& b) {
 // The properties of a drawing an analyst would accept, from diagram files
 // in `dir`: shapes inside the frame and apart, flow names off the shapes,
 // route points outside the shapes a flow clips to.
-void expect_drawable(const std::string& dir) {
+// With `no_collisions`, also nothing a reader would call a collision (the
+// layout does not reach that on every model yet: see the benchmark).
+void expect_drawable(const std::string& dir, bool no_collisions = false) {
   scoped_temp_cwd keep;  // load_project reads the current directory
   fs::current_path(dir);
   captured_streams quiet;
@@ -91,6 +94,11 @@ void expect_drawable(const std::string& dir) {
   ASSERT_EQ(quiet.err(), "");
   for (const project_diagram& d : p.diagrams) {
     SCOPED_TRACE(d.file);
+    // What a reader would call a collision: lines through shapes, names over
+    // shapes or crossed by other lines or nearer another line, stacked heads.
+    if (no_collisions) {
+      for (const std::string& c : measure_drawing(d).collisions) ADD_FAILURE() << c;
+    }
     std::vector<box> shapes;
     std::vector<const project_object*> owners;
     for (const project_object& o : d.objects) {
@@ -249,7 +257,42 @@ TEST(SakitLayout, TheSameModelGivesTheSameFilesOnEveryRun) {
     else
       EXPECT_EQ(file, first) << "run " << run;
   }
-  expect_drawable(dir.file("run0"));
+  expect_drawable(dir.file("run0"), true);
+}
+
+// Each flow's name beside its own line: off the shapes, crossed by no other
+// line, nearer its own line than any other (a 24-object model whose names
+// Graphviz alone leaves beside other lines).
+TEST(SakitLayout, FlowNamesSitBesideTheirOwnLines) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"),
+             "diagram 0 \"Generated\"\n"
+             "process 1 \"ledger invoice\"\n"
+             "process 2 \"notice order\"\n"
+             "process 3 \"invoice request\"\n"
+             "process 4 \"item ledger\"\n"
+             "process 5 \"order ledger\"\n"
+             "process 6 \"report notice\"\n"
+             "external E1 \"stock\"\n"
+             "external E2 \"ledger\"\n"
+             "external E3 \"invoice\"\n"
+             "store S1 \"order file\"\n"
+             "store S2 \"parcel file\"\n"
+             "store S3 \"report file\"\n"
+             "flow \"parcel 0\" 3 -> 5\n"
+             "flow \"stock 1\" 4 -> 3\n"
+             "flow \"account 2\" 4 -> 1\n"
+             "flow \"account 3\" 3 -> 6\n"
+             "flow \"customer 4\" 3 -> E3\n"
+             "flow \"report 5\" 4 -> 2\n"
+             "flow \"notice 6\" 6 -> E1\n"
+             "flow \"item 7\" 3 -> S1\n"
+             "flow \"customer 8\" 6 -> S3\n"
+             "flow \"report 9\" 4 -> E1\n"
+             "flow \"order 10\" 6 -> 5\n"
+             "flow \"order 11\" 4 -> 5\n");
+  ASSERT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);
+  expect_drawable(dir.path(), true);
 }
 
 // What the analyst placed stays exactly there; the rest is placed around it,

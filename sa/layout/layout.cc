@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <set>
 
@@ -229,6 +230,141 @@ bool lay_out(model_diagram& d, std::string& problem) {
 
 namespace {
 
+struct spot {
+  double x, y;
+};
+struct rect {
+  double x0, y0, x1, y1;
+  bool meets(const rect& r) const { return x0 < r.x1 && r.x0 < x1 && y0 < r.y1 && r.y0 < y1; }
+};
+
+double to_segment(spot p, spot a, spot b) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// True when the segment enters the rectangle (Liang-Barsky).
+bool segment_meets(spot a, spot b, const rect& r) {
+  double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// A second pass over the flow names the layout placed: each goes where it
+// sits on or beside its own line, off every shape, off the names placed
+// before it, crossed by no other flow's line and nearer its own line than
+// any other, as close to where Graphviz put it as that allows. A name sits
+// on a white ground, so its own line may run under it.
+void place_names(model_diagram& d, const std::set<int>& chosen) {
+  struct line_of {
+    const model_object* flow;
+    std::vector<spot> points;
+  };
+  std::vector<line_of> lines;
+  std::vector<rect> shapes;
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() || !o.at) continue;
+    shape_size s = size_of(o);
+    if (o.kind == model_kind::note) {
+      model_point b = name_box(o.name);
+      shapes.push_back({double(o.at->x), o.at->y - kNameLeading / 2.0, double(o.at->x + b.x),
+                        o.at->y - kNameLeading / 2.0 + b.y});
+      continue;
+    }
+    if (o.kind == model_kind::splitter || o.kind == model_kind::boundary) continue;
+    shapes.push_back({o.at->x - s.width / 2, o.at->y - s.height / 2, o.at->x + s.width / 2,
+                      o.at->y + s.height / 2});
+  }
+  for (const model_object& f : d.objects) {
+    if (!f.is_flow()) continue;
+    line_of l{&f, {}};
+    std::vector<std::string> chain{f.from};
+    chain.insert(chain.end(), f.via.begin(), f.via.end());
+    chain.push_back(f.to);
+    for (const std::string& id : chain) {
+      const model_object* o = d.find(id);
+      if (o && o->at) l.points.push_back({double(o->at->x), double(o->at->y)});
+    }
+    if (l.points.size() >= 2) lines.push_back(l);
+  }
+  std::vector<rect> placed_names;
+  for (model_object& f : d.objects) {
+    if (!f.is_flow() || !f.label) continue;
+    model_point b = name_box(f.name);
+    const model_object* a = d.find(f.from);
+    const model_object* z = d.find(f.to);
+    if (!a || !z || !a->at || !z->at) continue;
+    spot middle{double(flow_name_midpoint(a->at->x, z->at->x)),
+                double(flow_name_midpoint(a->at->y, z->at->y))};
+    spot now{middle.x + f.label->x, middle.y + f.label->y};
+    double hw = b.x / 2.0 + 30, hh = b.y / 2.0;
+    auto box_at = [&](spot c) { return rect{c.x - hw, c.y - hh, c.x + hw, c.y + hh}; };
+    if (!chosen.count(f.line)) {
+      placed_names.push_back(box_at(now));
+      continue;
+    }
+    const line_of* own = nullptr;
+    for (const line_of& l : lines) {
+      if (l.flow == &f) own = &l;
+    }
+    if (own == nullptr) continue;
+    auto cost = [&](spot c) {
+      rect r = box_at(c);
+      double penalty = 0;
+      for (const rect& s : shapes) penalty += r.meets(s) ? 1e6 : 0;
+      for (const rect& n : placed_names) penalty += r.meets(n) ? 1e6 : 0;
+      if (r.x0 < 0 || r.y0 < 0 || r.x1 > kFrameWidth || r.y1 > kFrameHeight) penalty += 1e6;
+      double mine = 1e18, other = 1e18;
+      for (const line_of& l : lines) {
+        for (std::size_t i = 0; i + 1 < l.points.size(); ++i) {
+          double dist = to_segment(c, l.points[i], l.points[i + 1]);
+          if (&l == own) {
+            mine = std::min(mine, dist);
+          } else {
+            other = std::min(other, dist);
+            if (segment_meets(l.points[i], l.points[i + 1], r)) penalty += 1e5;
+          }
+        }
+      }
+      if (mine >= other) penalty += 1e5;
+      return penalty + mine + 0.05 * std::hypot(c.x - now.x, c.y - now.y);
+    };
+    spot best = now;
+    double best_cost = cost(now);
+    for (std::size_t i = 0; i + 1 < own->points.size(); ++i) {
+      spot p = own->points[i], q = own->points[i + 1];
+      double len = std::hypot(q.x - p.x, q.y - p.y);
+      if (len < 1) continue;
+      double nx = -(q.y - p.y) / len, ny = (q.x - p.x) / len;
+      for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
+        for (double side : {0.0, 1.0, -1.0}) {
+          double gap = side == 0 ? 0 : std::abs(nx) * hw + std::abs(ny) * hh + 40;
+          spot c{p.x + t * (q.x - p.x) + side * nx * gap, p.y + t * (q.y - p.y) + side * ny * gap};
+          double k = cost(c);
+          if (k < best_cost) best_cost = k, best = c;
+        }
+      }
+    }
+    f.label = model_point{static_cast<int>(std::lround(best.x - middle.x)),
+                          static_cast<int>(std::lround(best.y - middle.y))};
+    placed_names.push_back(box_at(best));
+  }
+}
+
 bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
                   std::map<std::pair<std::string, std::string>, int>& joining,
                   std::string& problem) {
@@ -377,6 +513,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     o.at = placed[index[nodes[o.id]]];
   }
   std::vector<model_object> added;
+  std::set<int> chosen_labels;  // the flows whose names the layout places, by statement line
   int next_splitter = 1;
   std::set<int> taken;
   for (const model_object& o : d.objects) {
@@ -390,6 +527,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
       continue;
     }
     if (o->label) continue;
+    chosen_labels.insert(o->line);
     const model_object* a = d.find(o->from);
     const model_object* b = d.find(o->to);
     model_point pa = a->at.value_or(model_point{}), pb = b->at.value_or(model_point{});
@@ -410,6 +548,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   }
   // Splitters go before the flows, as the reader needs.
   d.objects.insert(d.objects.begin(), added.begin(), added.end());
+  place_names(d, chosen_labels);
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
     if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {

@@ -1,0 +1,189 @@
+// sakit layout beside Graphviz's plain dot on the same graphs: generated
+// models of 6 to 30 objects a diagram (ten seeds each) and the example
+// projects' model texts. For each: crossings, collisions, the worst ratio of
+// a name's distance to its own line over that to the nearest other line,
+// the mean distance of a name to its line, and the share of the frame used.
+//
+//   layout_compare [MODEL.sa ...]
+#include <graphviz/cgraph.h>
+#include <graphviz/gvc.h>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "sa/geometry/name_fit.h"
+#include "sa/geometry/page.h"
+#include "sa/layout/drawing_metrics.h"
+#include "sa/layout/layout.h"
+#include "sa/model/model_reader.h"
+#include "sa/project/project.h"
+
+namespace {
+
+std::string generated(unsigned seed, int objects) {
+  std::mt19937 rng(seed);
+  const char* words[] = {"order",  "invoice", "payment", "customer", "stock",   "item",
+                         "parcel", "request", "notice",  "report",   "account", "ledger"};
+  auto word = [&] { return std::string(words[rng() % 12]); };
+  int shapes = std::max(3, objects / 2), processes = std::max(2, shapes / 2);
+  int externals = std::max(1, (shapes - processes) / 2), stores = shapes - processes - externals;
+  std::string text = "diagram 0 \"Generated\"\n";
+  std::vector<std::string> ids;
+  for (int i = 1; i <= processes; ++i) {
+    text += "process " + std::to_string(i) + " \"" + word() + " " + word() + "\"\n";
+    ids.push_back(std::to_string(i));
+  }
+  for (int i = 1; i <= externals; ++i) {
+    text += "external E" + std::to_string(i) + " \"" + word() + "\"\n";
+    ids.push_back("E" + std::to_string(i));
+  }
+  for (int i = 1; i <= stores; ++i) {
+    text += "store S" + std::to_string(i) + " \"" + word() + " file\"\n";
+    ids.push_back("S" + std::to_string(i));
+  }
+  for (int i = 0; i < objects - shapes; ++i) {
+    std::string from = std::to_string(1 + rng() % processes), to = ids[rng() % ids.size()];
+    if (to == from) continue;
+    text += "flow \"" + word() + " " + std::to_string(i) + "\" " + from + " -> " + to + "\n";
+  }
+  return text;
+}
+
+void set(void* object, const char* name, const std::string& value) {
+  agsafeset(object, const_cast<char*>(name), const_cast<char*>(value.c_str()),
+            const_cast<char*>(""));
+}
+
+// The same diagram laid out by plain dot (top to bottom, its own edge
+// labels), in diagram units, its lines drawn straight as TOLVEX draws them.
+model_diagram by_dot(model_diagram d) {
+  constexpr double kUnitsPerPoint = 10.0, kUnitsPerInch = 720.0;
+  GVC_t* gvc = gvContext();
+  Agraph_t* g = agopen(const_cast<char*>("d"), Agdirected, nullptr);
+  std::vector<std::pair<model_object*, Agnode_t*>> nodes;
+  for (model_object& o : d.objects) {
+    if (o.is_flow() || o.kind == model_kind::note) continue;
+    Agnode_t* n = agnode(g, const_cast<char*>(("o " + o.id).c_str()), 1);
+    double w = 60, h = 60;
+    if (o.radius) w = h = 2.0 * *o.radius;
+    if (o.size) w = 2.0 * o.size->x, h = 2.0 * o.size->y;
+    set(n, "shape", o.kind == model_kind::process ? "circle" : "box");
+    set(n, "fixedsize", "true");
+    set(n, "width", std::to_string(w / kUnitsPerInch));
+    set(n, "height", std::to_string(h / kUnitsPerInch));
+    set(n, "label", "");
+    nodes.push_back({&o, n});
+  }
+  auto node_of = [&](const std::string& id) {
+    for (auto& [o, n] : nodes) {
+      if (o->id == id) return n;
+    }
+    return static_cast<Agnode_t*>(nullptr);
+  };
+  std::vector<std::pair<model_object*, Agedge_t*>> edges;
+  for (model_object& o : d.objects) {
+    if (!o.is_flow()) continue;
+    Agedge_t* e = agedge(g, node_of(o.from), node_of(o.to), nullptr, 1);
+    std::vector<std::string> lines = split_name(o.name.c_str(), kFlowNameLimit);
+    std::string label;
+    for (const std::string& l : lines) label += (label.empty() ? "" : "\\n") + l;
+    set(e, "label", label);
+    set(e, "fontsize", "14");
+    edges.push_back({&o, e});
+  }
+  gvLayout(gvc, g, "dot");
+  double x1 = 1, y1 = 1;
+  for (auto& [o, n] : nodes) {
+    x1 = std::max(x1, ND_coord(n).x * kUnitsPerPoint);
+    y1 = std::max(y1, ND_coord(n).y * kUnitsPerPoint);
+  }
+  // Scaled as a whole into the frame, as one would print it.
+  double s = std::min(1.0, std::min((kFrameWidth - 800) / x1, (kFrameHeight - 800) / y1));
+  for (auto& [o, n] : nodes) {
+    o->at = model_point{static_cast<int>(400 + ND_coord(n).x * kUnitsPerPoint * s),
+                        static_cast<int>(kFrameHeight - 400 - ND_coord(n).y * kUnitsPerPoint * s)};
+  }
+  for (auto& [o, e] : edges) {
+    const model_object* a = d.find(o->from);
+    const model_object* b = d.find(o->to);
+    textlabel_t* l = ED_label(e);
+    int lx = l ? static_cast<int>(400 + l->pos.x * kUnitsPerPoint * s) : 0;
+    int ly = l ? static_cast<int>(kFrameHeight - 400 - l->pos.y * kUnitsPerPoint * s) : 0;
+    o->label = model_point{lx - flow_name_midpoint(a->at->x, b->at->x),
+                           ly - flow_name_midpoint(a->at->y, b->at->y)};
+  }
+  gvFreeLayout(gvc, g);
+  agclose(g);
+  gvFreeContext(gvc);
+  return d;
+}
+
+drawing_metrics measured(const model_diagram& d) {
+  model m;
+  m.diagrams.push_back(d);
+  load_options options;
+  options.dictionary = false;
+  options.minispecs = false;
+  project p = load_model_project(m, "bench.sa", "", options);
+  return measure_drawing(p.diagrams[0]);
+}
+
+void row(const std::string& what, const drawing_metrics& ours, const drawing_metrics& dot) {
+  if (std::getenv("LAYOUT_COMPARE_VERBOSE")) {
+    for (const std::string& c : ours.collisions) std::printf("  %s: %s\n", what.c_str(), c.c_str());
+  }
+  std::printf("%-22s %6d %6d %6zu %6zu %7.2f %7.2f %6.0f %6.0f %5.2f %5.2f\n", what.c_str(),
+              ours.crossings, dot.crossings, ours.collisions.size(), dot.collisions.size(),
+              ours.worst_label_ratio, dot.worst_label_ratio, ours.mean_label_distance,
+              dot.mean_label_distance, ours.area_used, dot.area_used);
+}
+
+void compare(const std::string& what, const std::string& text) {
+  std::vector<model_error> errors;
+  model m = read_model(text, errors);
+  if (!errors.empty()) {
+    std::printf("%-22s model errors\n", what.c_str());
+    return;
+  }
+  for (model_diagram& d : m.diagrams) {
+    model_diagram ours = d;
+    std::string problem;
+    if (!lay_out(ours, problem)) {
+      std::printf("%-22s sakit: %s\n", (what + " " + d.number).c_str(), problem.c_str());
+      continue;
+    }
+    // dot gets the same sizes the layout chose.
+    model_diagram sized = d;
+    for (std::size_t i = 0; i < sized.objects.size() && i < ours.objects.size(); ++i) {
+      sized.objects[i].radius = ours.objects[i].radius;
+      sized.objects[i].size = ours.objects[i].size;
+    }
+    row(what + " " + d.number, measured(ours), measured(by_dot(sized)));
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::printf("%-22s %6s %6s %6s %6s %7s %7s %6s %6s %5s %5s\n", "diagram", "cross", "dot", "coll",
+              "dot", "ratio", "dot", "dist", "dot", "area", "dot");
+  for (int objects : {6, 12, 18, 24, 30}) {
+    for (unsigned seed = 1; seed <= 10; ++seed) {
+      compare(std::to_string(objects) + " objects s" + std::to_string(seed),
+              generated(seed, objects));
+    }
+  }
+  for (int i = 1; i < argc; ++i) {
+    std::ifstream in(argv[i]);
+    std::stringstream text;
+    text << in.rdbuf();
+    compare(argv[i], text.str());
+  }
+  return 0;
+}

@@ -1,0 +1,262 @@
+#include "sa/layout/drawing_metrics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+
+#include "sa/geometry/drawing_codes.h"
+#include "sa/geometry/name_fit.h"
+#include "sa/geometry/page.h"
+#include "sa/geometry/psclip.h"
+
+namespace {
+
+struct point {
+  double x, y;
+};
+struct box {
+  double x0, y0, x1, y1;
+};
+struct segment {
+  point a, b;
+  int flow;                // index of the flow among the diagram's objects
+  int from = -1, to = -1;  // the objects at its ends, when they are shapes
+};
+
+bool is_shape(const project_object& o) {
+  return o.letter == 'P' || o.letter == 'E' || o.letter == 'S';
+}
+
+box box_of(const project_object& o) {
+  if (o.letter == 'P')
+    return {double(o.x - o.radius), double(o.y - o.radius), double(o.x + o.radius),
+            double(o.y + o.radius)};
+  return {double(o.x - o.width), double(o.y - o.height), double(o.x + o.width),
+          double(o.y + o.height)};
+}
+
+bool overlap(const box& a, const box& b, double clearance = 0) {
+  return a.x0 - clearance < b.x1 && b.x0 - clearance < a.x1 && a.y0 - clearance < b.y1 &&
+         b.y0 - clearance < a.y1;
+}
+
+double distance_to_segment(point p, point a, point b) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// True when the segment runs through the box (Liang-Barsky).
+bool crosses_box(point a, point b, const box& r) {
+  double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
+
+// True when the segment runs through the shape's inside (its outline grazed
+// by less than a unit does not count).
+bool through_shape(const segment& s, const project_object& o) {
+  if (o.letter == 'P')
+    return distance_to_segment({double(o.x), double(o.y)}, s.a, s.b) < o.radius - 1;
+  box r = box_of(o);
+  return crosses_box(s.a, s.b, {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1});
+}
+
+bool box_over_shape(const box& b, const project_object& o) {
+  if (o.letter != 'P') return overlap(b, box_of(o));
+  double cx = std::clamp(double(o.x), b.x0, b.x1), cy = std::clamp(double(o.y), b.y0, b.y1);
+  return std::hypot(cx - o.x, cy - o.y) < o.radius;
+}
+
+double cross(point o, point a, point b) {
+  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
+}
+
+bool segments_cross(const segment& s, const segment& t) {
+  double d1 = cross(s.a, s.b, t.a), d2 = cross(s.a, s.b, t.b);
+  double d3 = cross(t.a, t.b, s.a), d4 = cross(t.a, t.b, s.b);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 &&
+         d4 != 0;
+}
+
+std::string id_of(const project_diagram& d, int i) {
+  return d.objects[static_cast<std::size_t>(i)].id();
+}
+
+}  // namespace
+
+drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
+  drawing_metrics m;
+  std::vector<int> shapes;
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    if (is_shape(d.objects[i])) shapes.push_back(static_cast<int>(i));
+  }
+  auto obj = [&](int i) -> const project_object& { return d.objects[static_cast<std::size_t>(i)]; };
+
+  // The shapes: inside the frame, apart, names split between words.
+  box used{1e9, 1e9, -1e9, -1e9};
+  for (std::size_t a = 0; a < shapes.size(); ++a) {
+    const project_object& o = obj(shapes[a]);
+    box b = box_of(o);
+    used = {std::min(used.x0, b.x0), std::min(used.y0, b.y0), std::max(used.x1, b.x1),
+            std::max(used.y1, b.y1)};
+    if (b.x0 < 0 || b.y0 < 0 || b.x1 > kFrameWidth || b.y1 > kFrameHeight) {
+      m.collisions.push_back(o.id() + " lies outside the frame");
+    }
+    for (std::size_t c = a + 1; c < shapes.size(); ++c) {
+      if (overlap(b, box_of(obj(shapes[c])), clearance)) {
+        m.collisions.push_back(o.id() + " and " + obj(shapes[c]).id() + " touch");
+      }
+    }
+    int limit = o.letter == 'P' ? process_name_limit(o.radius) : box_name_limit(o.width);
+    if (!splits_between_words(split_name(o.name.c_str(), limit))) {
+      m.collisions.push_back("the name of " + o.id() + " is split inside a word");
+    }
+  }
+  if (!shapes.empty()) {
+    m.area_used = (used.x1 - used.x0) * (used.y1 - used.y0) / (double(kFrameWidth) * kFrameHeight);
+  }
+
+  // The flows as segments, and their arrowheads.
+  std::vector<segment> segments;
+  std::vector<std::pair<point, int>> heads;
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    const project_object& f = d.objects[i];
+    if (!f.is_flow() || f.source < 0 || f.destination < 0) continue;
+    std::vector<int> chain{f.source};
+    for (int r : f.route) {
+      if (r >= 0) chain.push_back(r);
+    }
+    chain.push_back(f.destination);
+    std::vector<point> pts;
+    for (std::size_t k = 0; k < chain.size(); ++k) {
+      const project_object& o = obj(chain[k]);
+      pts.push_back({double(o.x), double(o.y)});
+    }
+    auto clipped = [&](int object, point toward) {
+      const project_object& o = obj(object);
+      auto s = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
+      clip_point c = clip_to_shape(o.letter, s(o.x), s(o.y), s(o.radius), s(o.width), s(o.height),
+                                   s(toward.x), s(toward.y));
+      return point{double(c.x), double(c.y)};
+    };
+    pts.front() = clipped(f.source, pts[1]);
+    pts.back() = clipped(f.destination, pts[pts.size() - 2]);
+    for (std::size_t k = 0; k + 1 < pts.size(); ++k) {
+      segment s{pts[k], pts[k + 1], static_cast<int>(i)};
+      if (k == 0) s.from = f.source;
+      if (k + 2 == pts.size()) s.to = f.destination;
+      segments.push_back(s);
+    }
+    int code = flow_arrow_code(f.arrows, static_cast<int>(f.route.size()),
+                               obj(f.source).letter == 'R', obj(f.destination).letter == 'R');
+    if (code & 1) heads.push_back({pts.back(), static_cast<int>(i)});
+    if (code & 2) heads.push_back({pts.front(), static_cast<int>(i)});
+    for (int r : f.route) {
+      if (r < 0) continue;
+      for (int s : shapes) {
+        const project_object& o = obj(s);
+        box b = box_of(o);
+        if (o.letter == 'P'
+                ? std::hypot(obj(r).x - o.x, obj(r).y - o.y) < o.radius
+                : (obj(r).x > b.x0 && obj(r).x < b.x1 && obj(r).y > b.y0 && obj(r).y < b.y1)) {
+          m.collisions.push_back("route point " + obj(r).id() + " of " + f.id() + " inside " +
+                                 o.id());
+        }
+      }
+    }
+  }
+  for (const segment& s : segments) {
+    const project_object& f = obj(s.flow);
+    for (int i : shapes) {
+      if (i == f.source || i == f.destination) continue;
+      if (through_shape(s, obj(i))) m.collisions.push_back(f.id() + " runs through " + obj(i).id());
+    }
+  }
+  for (std::size_t a = 0; a < segments.size(); ++a) {
+    for (std::size_t b = a + 1; b < segments.size(); ++b) {
+      if (segments[a].flow == segments[b].flow) continue;
+      if (segments_cross(segments[a], segments[b])) ++m.crossings;
+    }
+  }
+  for (std::size_t a = 0; a < heads.size(); ++a) {
+    for (std::size_t b = a + 1; b < heads.size(); ++b) {
+      if (std::hypot(heads[a].first.x - heads[b].first.x, heads[a].first.y - heads[b].first.y) <
+          60) {
+        m.collisions.push_back("the arrowheads of " + id_of(d, heads[a].second) + " and " +
+                               id_of(d, heads[b].second) + " lie on one spot");
+      }
+    }
+  }
+
+  // The flow names: off the shapes, crossed by no other line, nearest their
+  // own line.
+  double total_distance = 0;
+  int named = 0;
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    const project_object& f = d.objects[i];
+    if (!f.is_flow() || f.name.empty() || f.source < 0 || f.destination < 0) continue;
+    std::vector<std::string> lines = split_name(f.name.c_str(), kFlowNameLimit);
+    double w = widest_line(lines), h = double(lines.size()) * kNameLeading;
+    point c{double(flow_name_midpoint(obj(f.source).x, obj(f.destination).x) + f.label_x),
+            double(flow_name_midpoint(obj(f.source).y, obj(f.destination).y) + f.label_y)};
+    box label{c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
+    for (int s : shapes) {
+      if (box_over_shape(label, obj(s)))
+        m.collisions.push_back("the name of " + f.id() + " lies over " + obj(s).id());
+    }
+    for (const project_object& note : d.objects) {
+      if (note.letter != 'D') continue;
+      std::vector<std::string> nl = split_name(note.name.c_str(), note_name_limit(note.x));
+      box nb{double(note.x), note.y - kNameLeading / 2.0, double(note.x + widest_line(nl)),
+             note.y + (double(nl.size()) - 0.5) * kNameLeading};
+      if (overlap(label, nb))
+        m.collisions.push_back("the name of " + f.id() + " lies over note " + note.id());
+    }
+    double own = 1e18, other = 1e18;
+    for (const segment& s : segments) {
+      double dist = distance_to_segment(c, s.a, s.b);
+      if (s.flow == static_cast<int>(i)) {
+        own = std::min(own, dist);
+      } else {
+        other = std::min(other, dist);
+        if (crosses_box(s.a, s.b, label)) {
+          m.collisions.push_back("the name of " + f.id() + " is crossed by " + obj(s.flow).id());
+        }
+      }
+    }
+    if (own > other) {
+      m.collisions.push_back("the name of " + f.id() + " lies nearer another flow's line");
+    }
+    if (other < 1e17)
+      m.worst_label_ratio = std::max(m.worst_label_ratio, own / std::max(other, 1.0));
+    total_distance += own;
+    ++named;
+  }
+  if (named) m.mean_label_distance = total_distance / named;
+  // Notes over shapes.
+  for (const project_object& note : d.objects) {
+    if (note.letter != 'D') continue;
+    std::vector<std::string> nl = split_name(note.name.c_str(), note_name_limit(note.x));
+    box nb{double(note.x), note.y - kNameLeading / 2.0, double(note.x + widest_line(nl)),
+           note.y + (double(nl.size()) - 0.5) * kNameLeading};
+    for (int s : shapes) {
+      if (box_over_shape(nb, obj(s)))
+        m.collisions.push_back("note " + note.id() + " lies over " + obj(s).id());
+    }
+  }
+  return m;
+}

@@ -1,0 +1,29 @@
+// How readable a drawing is, measured from a diagram as its files hold it:
+// what a reader of the drawing would call a collision, how many lines cross,
+// how near each flow's name sits to its own line, how much of the frame the
+// drawing uses. The layout's tests assert on it; the benchmark compares the
+// layout with Graphviz's dot by it.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sa/project/project.h"
+
+struct drawing_metrics {
+  int crossings = 0;  // pairs of flow segments that cross (ends at one object excepted)
+  // Collisions, each described for a test's message.
+  std::vector<std::string> collisions;
+  // Each flow name's distance to its own line, over its distance to the
+  // nearest other line (below 1: nearer its own), the largest.
+  double worst_label_ratio = 0;
+  double mean_label_distance = 0;  // diagram units
+  double area_used = 0;            // the shapes' bounding box over the frame
+};
+
+// The metrics of one diagram. Collisions: shapes outside the frame or over
+// each other (with `clearance`), a line through a shape other than its ends,
+// a route point inside a shape, a flow name over a shape or crossed by
+// another flow's line, a name nearer another line than its own, a note over
+// a shape, a name split inside a word, two arrowheads on one spot.
+drawing_metrics measure_drawing(const project_diagram& d, int clearance = 0);
