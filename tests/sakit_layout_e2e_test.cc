@@ -81,8 +81,8 @@ bool overlap(const box& a, const box& b) {
 // The properties of a drawing an analyst would accept, from diagram files
 // in `dir`: shapes inside the frame and apart, flow names off the shapes,
 // route points outside the shapes a flow clips to.
-// With `no_collisions`, also nothing a reader would call a collision (the
-// layout does not reach that on every model yet: see the benchmark).
+// With `no_collisions`, also nothing else a reader would call a collision
+// (the layout does not reach that on every model yet: see the benchmark).
 void expect_drawable(const std::string& dir, bool no_collisions = false) {
   scoped_temp_cwd keep;  // load_project reads the current directory
   fs::current_path(dir);
@@ -96,8 +96,11 @@ void expect_drawable(const std::string& dir, bool no_collisions = false) {
     SCOPED_TRACE(d.file);
     // What a reader would call a collision: lines through shapes, names over
     // shapes or crossed by other lines or nearer another line, stacked heads.
-    if (no_collisions) {
-      for (const std::string& c : measure_drawing(d).collisions) ADD_FAILURE() << c;
+    // Names are never split inside a word; with `no_collisions` nothing
+    // else collides either.
+    for (const std::string& c : measure_drawing(d).collisions) {
+      bool always = c.find("split inside a word") != std::string::npos;
+      if (always || no_collisions) ADD_FAILURE() << c;
     }
     std::vector<box> shapes;
     std::vector<const project_object*> owners;

@@ -64,8 +64,14 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
 // room; true once no two overlap (each taken as its bounding box, with a gap).
 // The shapes are taken in the order they were made, never by address, so the
 // same model gives the same drawing on every run.
+// A line as the drawing will have it: between two placed nodes.
+struct placed_line {
+  std::size_t a, b;
+};
+
 bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size>& sizes,
-                  const std::vector<bool>& fixed, double room_x, double room_y) {
+                  const std::vector<bool>& fixed, const std::vector<placed_line>& lines,
+                  const std::vector<bool>& obstacle, double room_x, double room_y) {
   constexpr double kGap = 60;
   std::vector<double> x, y, w, h;
   for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -97,6 +103,25 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
           y[i] -= s * oy * share_i;
           y[j] += s * oy * share_j;
         }
+      }
+    }
+    // A line keeps clear of the shapes it does not end at: the shape moves
+    // off it, square to it.
+    for (const placed_line& l : lines) {
+      double lx = x[l.b] - x[l.a], ly = y[l.b] - y[l.a], len = std::hypot(lx, ly);
+      if (len < 1) continue;
+      for (std::size_t k = 0; k < placed.size(); ++k) {
+        if (!obstacle[k] || fixed[k] || k == l.a || k == l.b) continue;
+        double t = ((x[k] - x[l.a]) * lx + (y[k] - y[l.a]) * ly) / (len * len);
+        if (t <= 0 || t >= 1) continue;
+        double nx = -ly / len, ny = lx / len;
+        double side = (x[k] - x[l.a]) * nx + (y[k] - y[l.a]) * ny;
+        double need = std::abs(nx) * w[k] / 2 + std::abs(ny) * h[k] / 2 + kGap;
+        if (std::abs(side) >= need) continue;
+        apart = false;
+        double s = side < 0 || (side == 0 && k % 2) ? -1 : 1;
+        x[k] += s * nx * (need - std::abs(side));
+        y[k] += s * ny * (need - std::abs(side));
       }
     }
     for (std::size_t i = 0; i < placed.size(); ++i) {
@@ -493,8 +518,36 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     placed[i].y = static_cast<int>(std::lround(cy + (placed[i].y - cy) * sy));
   }
   // A crowded drawing may use half the margin.
-  bool apart = settle_apart(placed, sizes, fixed, room_x, room_y) ||
-               settle_apart(placed, sizes, fixed, room_x + kFrameMargin, room_y + kFrameMargin);
+  // The lines the drawing will have (shape to shape, through splitters) and
+  // the shapes they must keep clear of.
+  std::vector<placed_line> drawn;
+  std::vector<bool> obstacle(placed.size(), false);
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() || o.kind == model_kind::note) continue;
+    if (o.kind == model_kind::process || o.kind == model_kind::external ||
+        o.kind == model_kind::store) {
+      obstacle[index[nodes[o.id]]] = true;
+    }
+  }
+  for (const model_object& o : d.objects) {
+    if (!o.is_flow()) continue;
+    std::vector<std::string> chain{o.from};
+    chain.insert(chain.end(), o.via.begin(), o.via.end());
+    chain.push_back(o.to);
+    for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
+      drawn.push_back({index[nodes[chain[i]]], index[nodes[chain[i + 1]]]});
+    }
+  }
+  bool apart = settle_apart(placed, sizes, fixed, drawn, obstacle, room_x, room_y) ||
+               settle_apart(placed, sizes, fixed, drawn, obstacle, room_x + kFrameMargin,
+                            room_y + kFrameMargin);
+  if (!apart) {
+    // Lines that cannot all keep clear are left to the reader rather than
+    // fail the drawing: shapes apart is what must hold.
+    std::vector<placed_line> none;
+    apart = settle_apart(placed, sizes, fixed, none, obstacle, room_x + kFrameMargin,
+                         room_y + kFrameMargin);
+  }
   if (!apart) {
     int shapes = 0;
     for (const model_object& o : d.objects) {
