@@ -136,8 +136,8 @@ int write_site(const std::string& directory, const std::map<std::string, std::st
   return 0;
 }
 
-const char kSiteUsage[] = "Usage: sakit site [-o DIR] [-i] [DFD_number[*] ...]\n";
-const char kSvgUsage[] = "Usage: sakit svg [-o DIR] [DFD_number[*] ...]\n";
+const char kSiteUsage[] = "Usage: sakit site [-o DIR] [-i] [DFD_number[*] ... | MODEL.sa]\n";
+const char kSvgUsage[] = "Usage: sakit svg [-o DIR] [DFD_number[*] ... | MODEL.sa]\n";
 
 }  // namespace
 
