@@ -7,16 +7,13 @@
 #include "sa/geometry/drawing_codes.h"
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/page.h"
+#include "sa/geometry/plane.h"
 #include "sa/geometry/psclip.h"
 
 namespace {
 
-struct point {
-  double x, y;
-};
-struct box {
-  double x0, y0, x1, y1;
-};
+using point = plane_point;
+using box = plane_box;
 struct segment {
   point a, b;
   int flow;                // index of the flow among the diagram's objects
@@ -40,39 +37,13 @@ bool overlap(const box& a, const box& b, double clearance = 0) {
          b.y0 - clearance < a.y1;
 }
 
-double distance_to_segment(point p, point a, point b) {
-  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-  double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// True when the segment runs through the box (Liang-Barsky).
-bool crosses_box(point a, point b, const box& r) {
-  double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
-
 // True when the segment runs through the shape's inside (its outline grazed
 // by less than a unit does not count).
 bool through_shape(const segment& s, const project_object& o) {
   if (o.letter == 'P')
     return distance_to_segment({double(o.x), double(o.y)}, s.a, s.b) < o.radius - 1;
   box r = box_of(o);
-  return crosses_box(s.a, s.b, {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1});
+  return segment_meets_box(s.a, s.b, {r.x0 + 1, r.y0 + 1, r.x1 - 1, r.y1 - 1});
 }
 
 bool box_over_shape(const box& b, const project_object& o) {
@@ -233,7 +204,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
         own = std::min(own, dist);
       } else {
         other = std::min(other, dist);
-        if (crosses_box(s.a, s.b, label)) {
+        if (segment_meets_box(s.a, s.b, label)) {
           m.collisions.push_back("the name of " + f.id() + " is crossed by " + obj(s.flow).id());
         }
       }

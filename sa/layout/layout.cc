@@ -10,6 +10,7 @@
 #include <set>
 
 #include "sa/geometry/name_fit.h"
+#include "sa/geometry/plane.h"
 
 namespace {
 
@@ -255,39 +256,8 @@ bool lay_out(model_diagram& d, std::string& problem) {
 
 namespace {
 
-struct spot {
-  double x, y;
-};
-struct rect {
-  double x0, y0, x1, y1;
-  bool meets(const rect& r) const { return x0 < r.x1 && r.x0 < x1 && y0 < r.y1 && r.y0 < y1; }
-};
-
-double to_segment(spot p, spot a, spot b) {
-  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
-  double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
-}
-
-// True when the segment enters the rectangle (Liang-Barsky).
-bool segment_meets(spot a, spot b, const rect& r) {
-  double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
-  const double p[4] = {-dx, dx, -dy, dy};
-  const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
-  for (int i = 0; i < 4; ++i) {
-    if (p[i] == 0) {
-      if (q[i] < 0) return false;
-      continue;
-    }
-    double t = q[i] / p[i];
-    if (p[i] < 0)
-      t0 = std::max(t0, t);
-    else
-      t1 = std::min(t1, t);
-    if (t0 > t1) return false;
-  }
-  return true;
-}
+using spot = plane_point;
+using rect = plane_box;
 
 // A second pass over the flow names the layout placed: each goes where it
 // sits on or beside its own line, off every shape, off the names placed
@@ -356,12 +326,12 @@ void place_names(model_diagram& d, const std::set<int>& chosen) {
       double mine = 1e18, other = 1e18;
       for (const line_of& l : lines) {
         for (std::size_t i = 0; i + 1 < l.points.size(); ++i) {
-          double dist = to_segment(c, l.points[i], l.points[i + 1]);
+          double dist = distance_to_segment(c, l.points[i], l.points[i + 1]);
           if (&l == own) {
             mine = std::min(mine, dist);
           } else {
             other = std::min(other, dist);
-            if (segment_meets(l.points[i], l.points[i + 1], r)) penalty += 1e5;
+            if (segment_meets_box(l.points[i], l.points[i + 1], r)) penalty += 1e5;
           }
         }
       }

@@ -1,0 +1,43 @@
+// Points, boxes and segments of the drawing plane in diagram units, for
+// measuring where lines and names fall (the layout's name pass, the drawing
+// metrics). Header only.
+#pragma once
+
+#include <algorithm>
+#include <cmath>
+
+struct plane_point {
+  double x, y;
+};
+
+struct plane_box {
+  double x0, y0, x1, y1;
+  bool meets(const plane_box& r) const { return x0 < r.x1 && r.x0 < x1 && y0 < r.y1 && r.y0 < y1; }
+};
+
+// The distance from p to the segment from a to b.
+inline double distance_to_segment(plane_point p, plane_point a, plane_point b) {
+  double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
+  double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// True when the segment from a to b enters the box (Liang-Barsky clipping).
+inline bool segment_meets_box(plane_point a, plane_point b, const plane_box& r) {
+  double t0 = 0, t1 = 1, dx = b.x - a.x, dy = b.y - a.y;
+  const double p[4] = {-dx, dx, -dy, dy};
+  const double q[4] = {a.x - r.x0, r.x1 - a.x, a.y - r.y0, r.y1 - a.y};
+  for (int i = 0; i < 4; ++i) {
+    if (p[i] == 0) {
+      if (q[i] < 0) return false;
+      continue;
+    }
+    double t = q[i] / p[i];
+    if (p[i] < 0)
+      t0 = std::max(t0, t);
+    else
+      t1 = std::min(t1, t);
+    if (t0 > t1) return false;
+  }
+  return true;
+}
