@@ -101,7 +101,7 @@ struct load_problem {
   int error = 0;  // read_failed: the errno value
 };
 
-// A minispec: the specification of a process, free text (Latin-1) the kit
+// A minispec: what a process does, as free text (Latin-1) the kit
 // reads and never rewrites.
 struct project_minispec {
   std::string file;    // "01.MS3" as on disk, or the model text it is written in

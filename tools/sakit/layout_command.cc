@@ -119,9 +119,9 @@ int run_layout_command(int argc, const char* const* argv) {
     // the model does not hold is not touched.
     for (const model_object& o : d.objects) {
       if (o.kind != model_kind::process || o.minispec_line == 0) continue;
-      std::string spec;
-      for (const std::string& line : o.minispec) spec += line + "\n";
-      files.push_back({directory + "/" + minispec_name(d.number, o.number), spec});
+      std::string lines;
+      for (const std::string& line : o.minispec) lines += line + "\n";
+      files.push_back({directory + "/" + minispec_name(d.number, o.number), lines});
     }
   }
   return write_files(files) ? 0 : 2;

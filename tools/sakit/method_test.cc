@@ -249,7 +249,7 @@ TEST(Method, Minispecs) {
                 {"0.MS2", "bill Ledger receipt\n"},
                 {"01.MS1", "order bill\n"}}),
        {"0.DFD:2 minispec-on-parent: process 1 \"Take\" has both a child diagram (0.1) and a "
-        "minispec (0.MS1); its specification is the child"}},
+        "minispec (0.MS1); the child diagram already describes it"}},
       {"a minispec of no process",
        leveled({{"0.MS2", "bill Ledger receipt\n"},
                 {"01.MS1", "order bill\n"},

@@ -96,7 +96,8 @@ void check_minispecs(check_run& run) {
         if (ms) {
           run.report("minispec-on-parent", d, i,
                      owner + " has both a child diagram (" + child_number(d, process) +
-                         ") and a minispec (" + ms->file + "); its specification is the child");
+                         ") and a minispec (" + ms->file +
+                         "); the child diagram already describes it");
         }
         continue;
       }
