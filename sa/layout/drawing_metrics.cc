@@ -63,6 +63,14 @@ bool segments_cross(const segment& s, const segment& t) {
          d4 != 0;
 }
 
+// The block a note's lines take: from its left end, its first line centred
+// on its y.
+box note_box(const project_object& note) {
+  std::vector<std::string> lines = split_name(note.name.c_str(), note_name_limit(note.x));
+  return {double(note.x), note.y - kNameLeading / 2.0, double(note.x + widest_line(lines)),
+          note.y + (double(lines.size()) - 0.5) * kNameLeading};
+}
+
 std::string id_of(const project_diagram& d, int i) {
   return d.objects[static_cast<std::size_t>(i)].id();
 }
@@ -191,9 +199,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
     }
     for (const project_object& note : d.objects) {
       if (note.letter != 'D') continue;
-      std::vector<std::string> nl = split_name(note.name.c_str(), note_name_limit(note.x));
-      box nb{double(note.x), note.y - kNameLeading / 2.0, double(note.x + widest_line(nl)),
-             note.y + (double(nl.size()) - 0.5) * kNameLeading};
+      box nb = note_box(note);
       if (overlap(label, nb))
         m.collisions.push_back("the name of " + f.id() + " lies over note " + note.id());
     }
@@ -221,9 +227,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
   // Notes over shapes.
   for (const project_object& note : d.objects) {
     if (note.letter != 'D') continue;
-    std::vector<std::string> nl = split_name(note.name.c_str(), note_name_limit(note.x));
-    box nb{double(note.x), note.y - kNameLeading / 2.0, double(note.x + widest_line(nl)),
-           note.y + (double(nl.size()) - 0.5) * kNameLeading};
+    box nb = note_box(note);
     for (int s : shapes) {
       if (box_over_shape(nb, obj(s)))
         m.collisions.push_back("note " + note.id() + " lies over " + obj(s).id());

@@ -207,7 +207,7 @@ bool read_minispec(project& p, const std::string& file) {
   int read_error;
   {
     text_reader reader(in);
-    for (int c = reader.get(); c != -1; c = reader.get()) m.text += static_cast<char>(c);
+    m.text = whole_text(reader);
     read_error = reader.read_error();
   }
   std::fclose(in);

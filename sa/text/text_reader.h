@@ -58,6 +58,14 @@ class text_reader {
   char buffer_[1 << 16];
 };
 
+// The whole text as text mode gives it (the reader's read_error() then says
+// whether it was read to its end).
+inline std::string whole_text(text_reader& in) {
+  std::string text;
+  for (int c = in.get(); c != -1; c = in.get()) text += static_cast<char>(c);
+  return text;
+}
+
 // Hands each line of the text to `take` (without its line end; a last line
 // without one too), for readers of simple line formats.
 template <typename Take>

@@ -26,7 +26,7 @@ bool read_model_file(const std::string& name, std::string& text) {
   int error;
   {
     text_reader reader(in);
-    for (int c = reader.get(); c != -1; c = reader.get()) text += static_cast<char>(c);
+    text = whole_text(reader);
     error = reader.read_error();
   }
   std::fclose(in);
