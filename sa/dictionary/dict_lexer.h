@@ -1,12 +1,13 @@
 // Token scanner of the dictionary notation (`next_dict_token`).
 //
-// One character of push-back, a token text of at most 257 characters, and a
-// line counter that counts every line end once however often it is pushed
-// back and read again.
+// A name keeps at most 257 characters as scanned, and a line counter counts
+// every line end once, also the one that ends a name or number and is read
+// again as the start of the next token. The scanner works through the text
+// reader's runs in place and takes no memory of its own.
 #pragma once
 
 #include <cstdint>
-#include <string>
+#include <string_view>
 
 #include "sa/text/text_reader.h"
 
@@ -28,42 +29,50 @@ enum class dict_token {
   bar,
 };
 
+constexpr int kMaxDictTokenText = 257;
+
+// One scanned token with what the parser needs of it later.
+struct scanned_token {
+  dict_token type = dict_token::end;
+  char name[kMaxDictTokenText + 1] = {};  // names: the normalised text
+  std::uint16_t name_size = 0;
+  std::int16_t number = 0;  // numbers: the value (longer digit strings wrap)
+  std::uint64_t hash = 0;   // names: the store's lookup hash
+  int line = 0;             // line ends consumed once the token was scanned
+  bool sets_got = false;    // punctuation and numbers set the got text...
+  char got[8] = {};         // ...to this ("Number" or the character)
+
+  std::string_view name_text() const { return {name, name_size}; }
+};
+
 class dict_lexer {
  public:
-  static constexpr int kMaxTokenText = 257;
+  // Names are hashed for a store with exact (false) or case-folded names.
+  dict_lexer(text_reader& in, bool fold_case) : in_(in), fold_case_(fold_case) {}
 
-  // Takes room for the longest token up front, so scanning never allocates.
-  explicit dict_lexer(text_reader& in);
-
-  // Scans the next token (`next_dict_token`).
-  dict_token next();
-
-  // The normalised text of the last name.
-  const std::string& name() const { return name_; }
-  // The value of the last number as a 16-bit signed value (longer digit
-  // strings wrap around).
-  std::int16_t number() const { return number_; }
-  // Line ends consumed so far; the first line is line 0.
-  int line() const { return line_; }
-
-  // The last punctuation or number token read, for syntax error messages.
-  const char* got() const { return got_; }
+  // Scans the next token into `t`.
+  void next(scanned_token& t);
 
  private:
-  int read_char();
-  void push_back(int c);
-  dict_token scan_name(int first);
+  // The next character, or -1 at the end of the text.
+  int read_char() {
+    if (at_ == end_ && !next_run()) return -1;
+    int c = static_cast<unsigned char>(*at_++);
+    if (c == '\n') ++line_;
+    return c;
+  }
+  // Gives back the character just read (never the end of the text).
+  void unread() {
+    --at_;
+    if (*at_ == '\n') --line_;
+  }
+  bool next_run();
+  dict_token scan_name(int first, scanned_token& t);
   void skip_comment();
 
   text_reader& in_;
-  int current_ = -1;
-  int previous_ = -1;
-  int pushed_ = -1;
-  bool has_pushed_ = false;
+  bool fold_case_;
+  const char* at_ = nullptr;
+  const char* end_ = nullptr;
   int line_ = 0;
-  std::string name_;
-  std::string raw_;  // the name as scanned, before normalisation
-  std::int16_t number_ = 0;
-  const char* got_ = "Unknown";
-  char punctuation_[2] = {0, 0};
 };

@@ -37,12 +37,16 @@ class parser {
  private:
   enum class outcome { ok, error, overflow };
 
-  const lookahead_token& token() { return tokens_.front(); }
+  const scanned_token& token() { return tokens_.front(); }
   void advance() {
     tokens_.advance();
     if (token().sets_got) set_got(token().got);
   }
-  void set_got(const char* text) { std::snprintf(got_, sizeof got_, "%s", text); }
+  void set_got(const char* text) {
+    std::size_t i = 0;  // "Unknown", "Number" or a character: all fit
+    for (; i + 1 < sizeof got_ && text[i]; ++i) got_[i] = text[i];
+    got_[i] = '\0';
+  }
   bool fail();
   bool overflow();
   bool open_nesting();
@@ -59,14 +63,21 @@ class parser {
   // A name token's text with its lookup hash, kept after the token is gone
   // (in place: reading takes no memory beyond what the store builds).
   struct name_ref {
-    char text[dict_lexer::kMaxTokenText + 1];
+    char text[kMaxDictTokenText + 1];
+    std::uint16_t size;
     std::uint64_t hash;
+    dict_entry* found;  // what the batch's lookup found, or none
   };
   name_ref take_name() {
     name_ref r;
     std::memcpy(r.text, token().name, token().name_size + 1u);
+    r.size = token().name_size;
     r.hash = token().hash;
+    r.found = tokens_.front_entry();
     return r;
+  }
+  dict_entry* find(const name_ref& name) {
+    return name.found ? name.found : find_entry_hashed(name.text, name.hash);
   }
 
   dict_entry* lookup_or_create(const name_ref& name);
@@ -134,23 +145,23 @@ void parser::entry_done() {
 }
 
 dict_entry* parser::lookup_or_create(const name_ref& name) {
-  if (dict_entry* e = find_entry_hashed(name.text, name.hash)) return e;
-  return new_named_entry(name.text);
+  if (dict_entry* e = find(name)) return e;
+  return new_named_entry({name.text, name.size}, name.hash);
 }
 
 construct parser::reference_to(const name_ref& name) {
-  dict_entry* entry = find_entry_hashed(name.text, name.hash);
+  dict_entry* entry = find(name);
   if (entry == nullptr) {
-    entry = new_named_entry(name.text);
+    entry = new_named_entry({name.text, name.size}, name.hash);
     if (kept_ && entry) kept_->first_references.emplace_back(entry, token().line);
   }
-  def_node* node = new_def_node(DEF_NAME);
-  add_name_child(node, entry);
-  return {form::reference, node, entry};
+  if (entry) return {form::reference, &entry->reference, entry};
+  // Without memory for the entry the reference stays an empty Name node.
+  return {form::reference, new_def_node(DEF_NAME), nullptr};
 }
 
 void parser::report_redefinition() {
-  char text[dict_lexer::kMaxTokenText + 100];
+  char text[kMaxDictTokenText + 100];
   std::snprintf(text, sizeof text, "semantic error: Redefinition of %s about line %d ignored\n",
                 defined_ ? defined_->name : "", token().line);
   report(false, text);
@@ -160,7 +171,7 @@ void parser::report_redefinition() {
 // A further lhs name N of the entry E: N joins E's alias group unless both
 // already carry a definition.
 void parser::link_lhs_name(const name_ref& name) {
-  dict_entry* existing = find_entry_hashed(name.text, name.hash);
+  dict_entry* existing = find(name);
   if (existing && effective_definition(defined_).kind != def_kind::none &&
       effective_definition(existing).kind != def_kind::none) {
     report_redefinition();

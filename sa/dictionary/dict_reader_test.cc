@@ -125,6 +125,34 @@ TEST(DictionaryReader, LongNamesKeepTheirFirst257Characters) {
   EXPECT_EQ(r.dump, std::string(257, 'n') + ": PRIMITIVE\n");
 }
 
+TEST(DictionaryReader, BlanksInNamesFoldAndCountAsScanned) {
+  auto repeat = [](const std::string& part, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += part;
+    return out;
+  };
+  struct Case {
+    const char* what;
+    std::string name;
+    std::string read;
+  } cases[] = {
+      {"two blanks", "a  b", "a b"},
+      {"two tabs", "a\t\tb", "a b"},
+      {"blank tab blank", "a \t b", "a b"},
+      {"escaped blank first", "\\  a", "a"},
+      {"vertical tab and lone CR", "a\vb\rc", "a b c"},
+      {"blanks across a 16-character block", "abcdefghijklmno  p", "abcdefghijklmno p"},
+      // Repeated blanks count once towards the 257 characters kept...
+      {"long, with repeated blanks", "x" + repeat("  y", 200), "x" + repeat(" y", 128)},
+      // ...but a blank after a tab counts again.
+      {"long, with tabs", "x" + repeat("\t\ty", 200), "x" + repeat(" y", 85)},
+  };
+  for (const auto& c : cases) {
+    dictionary_read r = read_dictionary_text(c.name + " = PRIMITIVE.");
+    EXPECT_EQ(r.dump, c.read + ": PRIMITIVE\n") << c.what;
+  }
+}
+
 std::string nested_choices(int depth) {
   return depth == 0 ? "z" : "[ x + " + nested_choices(depth - 1) + " | y ]";
 }
@@ -166,9 +194,10 @@ TEST(DictionaryReader, OutOfMemoryIsReportedOnceAndLeavesConstructsOut) {
       }
     }
   }
-  // The fourth allocation of this text is the Addition node: without it
-  // the entry keeps no definition, and everything else is still read.
-  sa_fail_allocation(4);
+  // The third allocation of this text (after the entries a and b) is the
+  // Addition node: without it the entry keeps no definition, and everything
+  // else is still read.
+  sa_fail_allocation(3);
   dictionary_read r = read_dictionary_text("a = b + c.\nd = TBD.");
   sa_fail_allocation(0);
   EXPECT_EQ(r.messages, "Out of memory!\n");

@@ -105,6 +105,11 @@ namespace {
 
 void append_entry(dict_entry* e) {
   store_state& s = store();
+  e->reference.kind = DEF_NAME;
+  e->reference.child_count = 1;
+  e->reference.capacity = 1;
+  e->reference.first_child.entry = e;
+  e->reference.children = &e->reference.first_child;
   e->prev = s.last;
   if (s.last)
     s.last->next = e;
@@ -116,13 +121,13 @@ void append_entry(dict_entry* e) {
 
 }  // namespace
 
-void prefetch_lookup(std::uint64_t hash, bool entry_stage) {
-  const store_state& s = store();
-  if (s.index_stale || !s.index.usable()) return;
-  if (entry_stage)
-    s.index.prefetch_entry(hash);
-  else
-    s.index.prefetch_slot(hash);
+void find_entries(const lookup_request* requests, std::size_t count, dict_entry** found) {
+  store_state& s = store();
+  if (s.index_stale || !s.index.usable()) {
+    for (std::size_t i = 0; i < count; ++i) found[i] = nullptr;
+    return;
+  }
+  s.index.find_many(requests, count, found);
 }
 
 dict_entry* find_entry_hashed(const char* name, std::uint64_t hash) {
@@ -137,14 +142,32 @@ dict_entry* new_entry() {
   return e;
 }
 
-dict_entry* new_named_entry(const char* name) {
-  std::size_t n = std::strlen(name) + 1;
-  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry) + n));
+namespace {
+
+// An entry with a copy of `name` right after it, appended; none when memory
+// runs out.
+dict_entry* append_named_entry(std::string_view name) {
+  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry) + name.size() + 1));
   if (e == nullptr) return nullptr;
   append_entry(e);
   auto* copy = reinterpret_cast<char*>(e + 1);
-  std::memcpy(copy, name, n);
-  set_entry_name(e, copy);
+  std::memcpy(copy, name.data(), name.size());
+  copy[name.size()] = '\0';
+  e->name = copy;
+  return e;
+}
+
+}  // namespace
+
+dict_entry* new_named_entry(const char* name) {
+  dict_entry* e = append_named_entry(name);
+  if (e && !store().index_stale) store().index.insert_if_absent(e);
+  return e;
+}
+
+dict_entry* new_named_entry(std::string_view name, std::uint64_t hash) {
+  dict_entry* e = append_named_entry(name);
+  if (e && !store().index_stale) store().index.insert_if_absent(e, hash);
   return e;
 }
 

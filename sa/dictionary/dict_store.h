@@ -23,22 +23,6 @@ struct definition {
   def_node* node;  // set only when kind is def_kind::node
 };
 
-struct dict_entry {
-  dict_entry* prev;
-  dict_entry* next;
-  char* name;          // owned by the store
-  alias_group* alias;  // the entry's alias group, or none
-  definition def;
-};
-
-struct alias_group {
-  alias_group* prev;
-  alias_group* next;
-  int member_count;
-  dict_entry** members;  // in the order the entries joined
-  int capacity;
-};
-
 enum : std::int16_t {
   DEF_ADDITION = 3,
   DEF_ITERATION = 4,
@@ -46,6 +30,8 @@ enum : std::int16_t {
   DEF_OPTIONAL = 6,
   DEF_NAME = 7,
 };
+
+struct dict_entry;
 
 // Children of Addition, Iteration, Choice and Optional nodes are nodes; the
 // single child of a Name node is the referenced entry.
@@ -64,24 +50,63 @@ struct def_node {
   def_child first_child;
 };
 
+struct dict_entry {
+  dict_entry* prev;
+  dict_entry* next;
+  char* name;          // owned by the store
+  alias_group* alias;  // the entry's alias group, or none
+  definition def;
+  // The Name node that refers to this entry. References never differ from
+  // one another, so every definition that names the entry shares this one
+  // node (most of a large dictionary's nodes would otherwise be Name nodes).
+  def_node reference;
+};
+
+// Asks for an entry and its name (kept right after it): a lookup or a
+// written reference then finds them in the cache.
+inline void prefetch_entry_and_name(const dict_entry* e) {
+  const char* at = reinterpret_cast<const char*>(e);
+  __builtin_prefetch(at);
+  __builtin_prefetch(at + 64);
+  __builtin_prefetch(at + sizeof(dict_entry) + 32);
+}
+
+struct alias_group {
+  alias_group* prev;
+  alias_group* next;
+  int member_count;
+  dict_entry** members;  // in the order the entries joined
+  int capacity;
+};
+
 // The first entry in entry order whose name compares equal to `name` under the
 // selected comparison, or none.
 dict_entry* find_entry(const char* name);
 
-// Lookups announced ahead: a reader that scans ahead of its parser hashes a
-// name once, hints the store at the slot and then the entry, and looks it up
-// by the hash later (name_index::hash). Same answers as find_entry.
-void prefetch_lookup(std::uint64_t hash, bool entry_stage);
+// Many lookups at once, each name with its hash (name_index::hash): the
+// memory of later lookups is asked for while earlier ones are done. Each
+// result is what find_entry gives for the name, or none when the answer
+// needs the slow path (then the caller calls find_entry_hashed).
+struct lookup_request {
+  const char* name;
+  std::uint64_t hash;
+};
+void find_entries(const lookup_request* requests, std::size_t count, dict_entry** found);
+// find_entry with the name's hash computed beforehand.
 dict_entry* find_entry_hashed(const char* name, std::uint64_t hash);
 
-// A zero-filled entry appended to the entry list, or none when memory runs out.
-// The creator gives it a name with set_entry_name.
+// A zero-filled entry (but for its reference node) appended to the entry
+// list, or none when memory runs out. The creator gives it a name with
+// set_entry_name.
 dict_entry* new_entry();
 
 // new_entry with a copy of `name` kept beside the entry (one block, so a
 // lookup that reaches the entry finds its name in the same cache line).
 // None, and no entry, when memory runs out.
 dict_entry* new_named_entry(const char* name);
+// The same for a name whose lookup hash (name_index::hash under the selected
+// comparison) is at hand.
+dict_entry* new_named_entry(std::string_view name, std::uint64_t hash);
 
 // Sets an entry's name (a copy made by copy_name) and makes it findable.
 void set_entry_name(dict_entry* entry, char* name);

@@ -1,6 +1,7 @@
 #include "sa/dictionary/name_index.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/huge_pages.h"
@@ -23,37 +24,61 @@ void name_index::reset(bool fold_case) {
   usable_ = true;
 }
 
-std::uint64_t name_index::hash(const char* name, bool fold_case) {
-  std::uint64_t h = 0xcbf29ce484222325ULL;
-  for (auto* p = reinterpret_cast<const unsigned char*>(name); *p; ++p) {
-    h = (h ^ (fold_case ? fold(*p) : *p)) * 0x100000001b3ULL;
+std::uint64_t name_index::hash(std::string_view name, bool fold_case) {
+  // Eight bytes a step (names are short, and this runs for every name read).
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ULL;
+  std::uint64_t h = name.size() * kMul;
+  const char* p = name.data();
+  std::size_t left = name.size();
+  auto mix = [&](std::uint64_t w) {
+    if (fold_case) w = to_lower_ascii_word(w);
+    h = (h ^ w) * kMul;
+    h ^= h >> 32;
+  };
+  for (; left >= 8; p += 8, left -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    mix(w);
   }
+  if (left) {
+    std::uint64_t w = 0;  // the last bytes, as a little-endian load would see them
+    for (std::size_t i = 0; i < left; ++i)
+      w |= static_cast<std::uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    mix(w);
+  }
+  h *= 0xD6E8FEB86659FD93ULL;
   return h ^ (h >> 29);
 }
 
 bool name_index::same(const char* a, const char* b) const {
-  if (!fold_) {
-    while (*a && *a == *b) ++a, ++b;
-    return *a == *b;
-  }
+  if (!fold_) return std::strcmp(a, b) == 0;
   auto* x = reinterpret_cast<const unsigned char*>(a);
   auto* y = reinterpret_cast<const unsigned char*>(b);
   while (*x && fold(*x) == fold(*y)) ++x, ++y;
   return fold(*x) == fold(*y);
 }
 
-void name_index::prefetch_slot(std::uint64_t hash) const {
-  if (capacity_) __builtin_prefetch(&slots_[hash & (capacity_ - 1)]);
-}
-
-void name_index::prefetch_entry(std::uint64_t hash) const {
-  if (capacity_ == 0) return;
-  for (std::size_t i = hash & (capacity_ - 1);; i = (i + 1) & (capacity_ - 1)) {
-    const slot& s = slots_[i];
-    if (s.entry == nullptr) return;
-    if (s.hash == hash) {
-      __builtin_prefetch(s.entry);
-      return;
+void name_index::find_many(const lookup_request* requests, std::size_t count,
+                           dict_entry** found) const {
+  if (capacity_ == 0) {
+    for (std::size_t i = 0; i < count; ++i) found[i] = nullptr;
+    return;
+  }
+  // Three stages a few requests apart: ask for the slot, then for the entry
+  // (and the name kept after it) the slot holds, then compare.
+  constexpr std::size_t kSlotAhead = 16;
+  constexpr std::size_t kEntryAhead = 8;
+  std::size_t mask = capacity_ - 1;
+  for (std::size_t i = 0; i < count + kSlotAhead; ++i) {
+    if (i < count) __builtin_prefetch(&slots_[requests[i].hash & mask]);
+    if (i >= kSlotAhead - kEntryAhead && i - (kSlotAhead - kEntryAhead) < count) {
+      std::uint64_t h = requests[i - (kSlotAhead - kEntryAhead)].hash;
+      const slot& s = slots_[h & mask];
+      if (s.entry && s.hash == h) prefetch_entry_and_name(s.entry);
+    }
+    if (i >= kSlotAhead) {
+      const lookup_request& r = requests[i - kSlotAhead];
+      found[i - kSlotAhead] = find(r.name, r.hash);
     }
   }
 }
@@ -85,12 +110,15 @@ bool name_index::grow() {
 }
 
 void name_index::insert_if_absent(dict_entry* entry) {
+  if (entry && entry->name) insert_if_absent(entry, hash_of(entry->name));
+}
+
+void name_index::insert_if_absent(dict_entry* entry, std::uint64_t h) {
   if (!usable_ || entry == nullptr || entry->name == nullptr) return;
   if ((used_ + 1) * 2 > capacity_ && !grow()) {
     usable_ = false;
     return;
   }
-  std::uint64_t h = hash_of(entry->name);
   std::size_t i = h & (capacity_ - 1);
   for (; slots_[i].entry; i = (i + 1) & (capacity_ - 1)) {
     if (slots_[i].hash == h && same(slots_[i].entry->name, entry->name)) return;

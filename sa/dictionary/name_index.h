@@ -7,8 +7,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 struct dict_entry;
+struct lookup_request;
 
 class name_index {
  public:
@@ -27,14 +29,15 @@ class name_index {
   // As find, with hash_of(name) computed beforehand.
   dict_entry* find(const char* name, std::uint64_t hash) const;
   void insert_if_absent(dict_entry* entry);
+  // As insert_if_absent, with hash_of(entry->name) computed beforehand.
+  void insert_if_absent(dict_entry* entry, std::uint64_t hash);
 
-  std::uint64_t hash_of(const char* name) const { return hash(name, fold_); }
+  std::uint64_t hash_of(std::string_view name) const { return hash(name, fold_); }
   // The hash of a name for an index with exact (false) or folded keys.
-  static std::uint64_t hash(const char* name, bool fold_case);
-  // Hints for a lookup that will come soon: first the slot, later (once the
-  // slot has arrived) the entry it holds. They change nothing.
-  void prefetch_slot(std::uint64_t hash) const;
-  void prefetch_entry(std::uint64_t hash) const;
+  static std::uint64_t hash(std::string_view name, bool fold_case);
+  // find for each request, in one pass that asks for the slots of later
+  // requests, and then for their entries, while it does the current one.
+  void find_many(const lookup_request* requests, std::size_t count, dict_entry** found) const;
 
  private:
   struct slot {

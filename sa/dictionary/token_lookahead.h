@@ -1,12 +1,15 @@
-// The dictionary tokens, scanned a few ahead of the parser.
+// The dictionary tokens, scanned in batches ahead of the parser.
 //
-// The parser sees a window of the next tokens. Lookups of names land anywhere
-// in a large store, so each name is announced to the store while it is still
-// in the window, and the memory its lookup needs is on its way when the
-// parser gets there. Each token keeps the line counter and got text that the
+// Lookups of names land anywhere in a large store, and waiting for each in
+// turn dominates reading. So the tokens come in batches: once a batch is
+// scanned, all of its names are looked up in one pass that asks for the
+// memory of later lookups while it does the current one. The parser still
+// takes one token at a time, and a name the pass did not find (it may be
+// made by an earlier token of the batch) is looked up again when the parser
+// gets to it. Each token keeps the line counter and got text that the
 // scanner had right after scanning it, so the parser's messages are exactly
-// those of a parser reading one token ahead. Everything runs on the caller's
-// thread, and no memory is taken once the window exists.
+// those of a parser reading one token ahead. No memory is taken once the
+// batch exists.
 #pragma once
 
 #include <array>
@@ -14,41 +17,37 @@
 
 #include "sa/dictionary/dict_lexer.h"
 
-struct lookahead_token {
-  dict_token type = dict_token::end;
-  char name[dict_lexer::kMaxTokenText + 1] = {};  // names: the normalised text
-  std::uint16_t name_size = 0;
-  std::int16_t number = 0;  // numbers: the value
-  std::uint64_t hash = 0;   // names: the store's lookup hash
-  int line = 0;             // the line counter after this token
-  bool sets_got = false;    // punctuation and numbers set the got text...
-  char got[8] = {};         // ...to this
-};
+struct dict_entry;
 
 class token_lookahead {
  public:
   // Reads `in` to its end; hashes names for a store with exact or
-  // case-folded names. The lexer takes its buffers here (std::bad_alloc
-  // when there is no memory for them).
-  token_lookahead(text_reader& in, bool fold_case);
+  // case-folded names.
+  token_lookahead(text_reader& in, bool fold_case) : lex_(in, fold_case) {}
   token_lookahead(const token_lookahead&) = delete;
   token_lookahead& operator=(const token_lookahead&) = delete;
 
   // The next token of the parser; end of input stays at the front for ever.
-  const lookahead_token& front();
-  void advance();
+  const scanned_token& front() {
+    if (next_ == count_) fill_batch();
+    return batch_[next_];
+  }
+  // For a name at the front: the entry the store had for it when its batch
+  // was scanned, or none (then the parser looks it up itself).
+  dict_entry* front_entry() const { return found_[next_]; }
+  void advance() {
+    if (next_ == count_) fill_batch();
+    if (batch_[next_].type != dict_token::end) ++next_;
+  }
 
  private:
-  static constexpr std::size_t kWindow = 16;
+  static constexpr std::size_t kBatch = 256;
 
-  void fill_window();
-  lookahead_token& at(std::size_t i) { return window_[(head_ + i) % kWindow]; }
-  void scan_into(lookahead_token& t);
+  void fill_batch();
 
   dict_lexer lex_;
-  bool fold_case_;
-  std::array<lookahead_token, kWindow> window_;
-  std::size_t head_ = 0;
-  std::size_t size_ = 0;
-  bool ended_ = false;  // end of input is in the window
+  std::array<scanned_token, kBatch> batch_;
+  std::array<dict_entry*, kBatch> found_{};
+  std::size_t next_ = 0;
+  std::size_t count_ = 0;
 };

@@ -42,8 +42,31 @@ class text_reader {
     return c;
   }
 
+  // The next run of text as get() would deliver it, character by character;
+  // empty at the end of the text. A run is valid until the next call of
+  // get() or next_run(). Readers that scan whole runs avoid a call per
+  // character.
+  std::string_view next_run() {
+    if (next_ == end_ && !refill()) {
+      finish();
+      return {};
+    }
+    const char* stop = plain_end();
+    if (stop != next_) {
+      std::string_view run(next_, static_cast<std::size_t>(stop - next_));
+      next_ = stop;
+      return run;
+    }
+    int c = get();  // a CR or Ctrl-Z: text mode decides
+    if (c == -1) return {};
+    single_ = static_cast<char>(c);
+    return {&single_, 1};
+  }
+
  private:
   bool refill();
+  // Where the plain text at next_ ends: the next CR or Ctrl-Z, or end_.
+  const char* plain_end();
   int finish() {
     next_ = end_ = nullptr;
     file_ = nullptr;  // reading ends for good, also after a failed read
@@ -55,6 +78,11 @@ class text_reader {
   const char* end_ = nullptr;
   std::size_t text_size_ = 0;
   int read_error_ = 0;
+  // Where the next CR and Ctrl-Z lie in the buffered text (end_ when none),
+  // found once per stretch rather than once per run.
+  const char* next_cr_ = nullptr;
+  const char* next_sub_ = nullptr;
+  char single_ = 0;
   char buffer_[1 << 16];
 };
 

@@ -7,8 +7,14 @@
 
 namespace {
 
-std::string read_all(text_reader& r) {
+// The text character by character, or run by run as bulk readers take it:
+// both ways must give the same text.
+std::string read_all(text_reader& r, bool by_runs = false) {
   std::string out;
+  if (by_runs) {
+    for (std::string_view run = r.next_run(); !run.empty(); run = r.next_run()) out += run;
+    return out;
+  }
   for (int c = r.get(); c != -1; c = r.get()) out += static_cast<char>(c);
   return out;
 }
@@ -33,25 +39,30 @@ TEST(TextReader, ReadsTextModeLineEndsAndEndOfText) {
       {"empty", "", ""},
   };
   for (const auto& c : cases) {
-    text_reader r(c.in);
-    EXPECT_EQ(read_all(r), c.out) << c.name;
-    EXPECT_EQ(r.get(), -1) << c.name << ": stays at the end";
+    for (bool by_runs : {false, true}) {
+      text_reader r(c.in);
+      EXPECT_EQ(read_all(r, by_runs), c.out) << c.name << (by_runs ? " (runs)" : "");
+      EXPECT_EQ(r.get(), -1) << c.name << ": stays at the end";
+      EXPECT_TRUE(r.next_run().empty()) << c.name;
+    }
   }
 }
 
 TEST(TextReader, JoinsCrLfAcrossBufferBoundaries) {
   std::string text(65535, 'x');
   text +=
-      "\r\nend\x1a"
+      "\r\nend\r\r\n\x1a"
       "after";
-  FILE* f = std::tmpfile();
-  ASSERT_NE(f, nullptr);
-  std::fwrite(text.data(), 1, text.size(), f);
-  std::rewind(f);
-  text_reader r(f);
-  std::string got = read_all(r);
-  std::fclose(f);
-  EXPECT_EQ(got, std::string(65535, 'x') + "\nend");
+  for (bool by_runs : {false, true}) {
+    FILE* f = std::tmpfile();
+    ASSERT_NE(f, nullptr);
+    std::fwrite(text.data(), 1, text.size(), f);
+    std::rewind(f);
+    text_reader r(f);
+    std::string got = read_all(r, by_runs);
+    std::fclose(f);
+    EXPECT_EQ(got, std::string(65535, 'x') + "\nend\r\n") << by_runs;
+  }
 }
 
 }  // namespace

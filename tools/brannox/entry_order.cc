@@ -9,29 +9,31 @@
 
 namespace {
 
-// An entry with the first 16 bytes of its name (folded as the comparison
-// folds them) packed so that comparing the numbers orders the names: most
-// comparisons of the sort are then settled without touching the names.
+// An entry with the first 24 bytes of its name (folded as the comparison
+// folds them) packed so that comparing the numbers orders the names: names
+// of a few words share long beginnings, and most comparisons of the sort are
+// then still settled without touching the names.
+constexpr int kKeyWords = 3;
 struct sort_item {
-  std::uint64_t high;
-  std::uint64_t low;
+  std::uint64_t key[kKeyWords];
   dict_entry* entry;
 };
 
 sort_item make_sort_item(dict_entry* e, bool fold) {
-  std::uint64_t key[2] = {0, 0};
+  sort_item item{{}, e};
   const auto* p = reinterpret_cast<const unsigned char*>(e->name);
-  for (int i = 0; i < 16 && *p; ++i, ++p) {
+  for (int i = 0; i < 8 * kKeyWords && *p; ++i, ++p) {
     unsigned char c = *p;
     if (fold) c = to_lower_ascii(c);
-    key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+    item.key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
   }
-  return {key[0], key[1], e};
+  return item;
 }
 
 bool sorts_before(const sort_item& a, const sort_item& b) {
-  if (a.high != b.high) return a.high < b.high;
-  if (a.low != b.low) return a.low < b.low;
+  for (int i = 0; i < kKeyWords; ++i) {
+    if (a.key[i] != b.key[i]) return a.key[i] < b.key[i];
+  }
   return compare_names(a.entry->name, b.entry->name) < 0;
 }
 

@@ -29,9 +29,13 @@ void formatted_writer::indent_to(int n) {
     write('\n');
     column_ = 1;
   }
+  static constexpr char kBlanks[] =
+      "                                                                ";
   while (column_ < n) {
-    write(' ');
-    ++column_;
+    int run = n - column_;
+    if (run > static_cast<int>(sizeof kBlanks - 1)) run = sizeof kBlanks - 1;
+    write_run(kBlanks, static_cast<std::size_t>(run));
+    column_ += run;
   }
 }
 
@@ -51,6 +55,13 @@ void formatted_writer::put_char(char c) {
 void formatted_writer::put_text(std::string_view text) {
   int w = display_width(text);
   if (w > 0 && column_ + w > right_limit() && w < width_) new_line();
+  // Plain text that ends inside the line goes out in one run.
+  if (w == static_cast<int>(text.size()) && column_ + w <= right_limit() &&
+      text.find_first_of("\t\b") == std::string_view::npos) {
+    write_run(text.data(), text.size());
+    column_ += w;
+    return;
+  }
   for (char c : text) put_char(c);
 }
 
@@ -66,7 +77,7 @@ void formatted_writer::end_unbroken(int w) {
 void formatted_writer::put_unbroken(std::string_view text) {
   int w = static_cast<int>(text.size());
   begin_unbroken(w);
-  for (char c : text) write(c);
+  write_run(text.data(), text.size());
   end_unbroken(w);
 }
 
@@ -89,12 +100,20 @@ void formatted_writer::put_unbroken_name(std::string_view prefix, const char* na
 }
 
 void formatted_writer::put_name(const char* name) {
-  int w = 0;
-  for (std::size_t i = 0; name[i]; ++i) w += needs_backslash(name, i) ? 2 : 1;
+  // Most names need no backslash: measured in one pass, written in one run.
+  std::size_t size = 0;
+  std::size_t escapes = 0;
+  for (; name[size]; ++size) escapes += in_escape_set(static_cast<unsigned char>(name[size]));
+  if (size && name[0] >= '0' && name[0] <= '9') ++escapes;
+  int w = static_cast<int>(size + escapes);
   begin_unbroken(w);
-  for (std::size_t i = 0; name[i]; ++i) {
-    if (needs_backslash(name, i)) write('\\');
-    write(name[i]);
+  if (escapes == 0) {
+    write_run(name, size);
+  } else {
+    for (std::size_t i = 0; i < size; ++i) {
+      if (needs_backslash(name, i)) write('\\');
+      write(name[i]);
+    }
   }
   end_unbroken(w);
 }

@@ -57,6 +57,7 @@ class formatted_writer {
 
  private:
   void write(char c) { putc_unlocked(c, out_); }
+  void write_run(const char* text, std::size_t size) { fwrite_unlocked(text, 1, size, out_); }
   // Around text of width w that must stay on one line: a new line first when
   // it does not fit and the column is past the margin; the wrap after it.
   void begin_unbroken(int w);

@@ -75,23 +75,10 @@ void write_definition(formatted_writer& w, const def_node* node) {
   w.set_margin(saved_margin);
 }
 
-// Asks for the entries a definition names before it is written: they lie
-// anywhere in memory, and waiting for them one by one dominates the time.
-void prefetch_names(const def_node* node) {
-  if (node == nullptr) return;
-  for (int i = 0; i < node->child_count; ++i) {
-    if (node->kind == DEF_NAME)
-      __builtin_prefetch(node->children[i].entry);
-    else
-      prefetch_names(node->children[i].node);
-  }
-}
-
 // Each of these writes one entry if it belongs to its section. Every entry
 // starts and ends at the left margin, so entries can be laid out apart.
 void format_lvalue(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::node) return;
-  prefetch_names(e->def.node);
   w.put_name(e->name);
   w.put_text(" =");
   if (const dict_entry* first = alias_leader(e)) {
@@ -172,15 +159,36 @@ void write_entry(formatted_writer& w, const dict_entry* e, pretty_section sectio
   }
 }
 
+namespace {
+
+enum : std::uint8_t { kDefined = 1, kTbd = 2, kPrimitive = 4, kUndefined = 8 };
+
+std::uint8_t section_of(const dict_entry* e) {
+  switch (e->def.kind) {
+    case def_kind::node:
+      return kDefined;
+    case def_kind::tbd:
+      return kTbd;
+    case def_kind::primitive:
+      return kPrimitive;
+    case def_kind::none:
+      break;
+  }
+  return e->alias == nullptr ? kUndefined : 0;
+}
+
+}  // namespace
+
 void write_sections(formatted_writer& w, const entry_order& order) {
+  section_map map(order, section_of);
   w.put_text("\n***LVALUES***\n\n");
-  write_section(w, order, format_lvalue);
+  write_section(w, order, map, kDefined, format_lvalue);
   w.put_text("\n***TBDS***\n\n");
-  write_section(w, order, format_tbd);
+  write_section(w, order, map, kTbd, format_tbd);
   w.put_text("\n***PRIMITIVES***\n\n");
-  write_section(w, order, format_primitive);
+  write_section(w, order, map, kPrimitive, format_primitive);
   w.put_text("\n***UNDEFINED ITEMS***\n\n");
-  write_section(w, order, format_undefined);
+  write_section(w, order, map, kUndefined, format_undefined);
   w.put_text("\n***ALIASES***\n\n");
   write_aliases(w);
 }
