@@ -11,6 +11,25 @@
 #include "tools/brannox/formatted_writer.h"
 #include "tools/brannox/pretty_sections.h"
 
+namespace {
+
+// The resident size now and at its peak so far, in MB.
+void print_memory(const char* when) {
+  FILE* f = std::fopen("/proc/self/status", "r");
+  if (f == nullptr) return;
+  char line[256];
+  long rss = 0, peak = 0;
+  while (std::fgets(line, sizeof line, f)) {
+    std::sscanf(line, "VmRSS: %ld", &rss);
+    std::sscanf(line, "VmHWM: %ld", &peak);
+  }
+  std::fclose(f);
+  std::printf("  %-12s resident %6.1f MB, peak %6.1f MB\n", when, static_cast<double>(rss) / 1024,
+              static_cast<double>(peak) / 1024);
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
   if (argc != 2) {
     std::fprintf(stderr, "usage: brannox_phases DICTIONARY\n");
@@ -29,12 +48,15 @@ int main(int argc, char** argv) {
     read_dictionary(*reader);
   }
   auto t1 = clock::now();
+  print_memory("after read");
   entry_order order = sort_entries();
   auto t2 = clock::now();
+  print_memory("after sort");
   formatted_writer w(out);
   write_sections(w, order);
   std::fflush(out);
   auto t3 = clock::now();
+  print_memory("after write");
   std::printf("entries %d  read %.3f s  sort %.3f s  write %.3f s\n", dict_entry_count,
               seconds(t0, t1), seconds(t1, t2), seconds(t2, t3));
   return 0;

@@ -7,7 +7,6 @@
 #endif
 
 #include "sa/dictionary/name_form.h"
-#include "sa/dictionary/name_index.h"
 #include "sa/text/decimal16.h"
 
 namespace {
@@ -120,7 +119,7 @@ void dict_lexer::skip_comment() {
   }
 }
 
-void dict_lexer::next(scanned_token& t) {
+void dict_lexer::next(scanned_token& t, char* name_room) {
   t.sets_got = false;
   for (;;) {
     int c = read_char();
@@ -182,7 +181,7 @@ void dict_lexer::next(scanned_token& t) {
           t.sets_got = true;
           std::memcpy(t.got, "Number", sizeof "Number");
         } else {
-          t.type = scan_name(c, t);
+          t.type = scan_name(c, t, name_room);
         }
         t.line = line_;
         return;
@@ -196,8 +195,9 @@ void dict_lexer::next(scanned_token& t) {
   }
 }
 
-dict_token dict_lexer::scan_name(int c, scanned_token& t) {
-  char* raw = t.name;
+dict_token dict_lexer::scan_name(int c, scanned_token& t, char* name_room) {
+  char* raw = name_room;
+  t.name = name_room;
   std::size_t size = 0;
   constexpr auto kMax = static_cast<std::size_t>(kMaxDictTokenText);
   auto keep = [&](int ch) {
@@ -275,6 +275,5 @@ scanned:
   std::string_view name = t.name_text();
   if (equals_folded(name, "tbd")) return dict_token::tbd;
   if (equals_folded(name, "primitive")) return dict_token::primitive;
-  t.hash = name_index::hash(name, fold_case_);
   return dict_token::name;
 }

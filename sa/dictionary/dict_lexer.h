@@ -6,6 +6,7 @@
 // reader's runs in place and takes no memory of its own.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -31,27 +32,31 @@ enum class dict_token {
 
 constexpr int kMaxDictTokenText = 257;
 
-// One scanned token with what the parser needs of it later.
+// One scanned token with what the parser needs of it later. A name's text
+// lies in room the caller gave the scanner.
 struct scanned_token {
   dict_token type = dict_token::end;
-  char name[kMaxDictTokenText + 1] = {};  // names: the normalised text
+  bool sets_got = false;  // punctuation and numbers set the got text...
+  char got[8] = {};       // ...to this ("Number" or the character)
   std::uint16_t name_size = 0;
   std::int16_t number = 0;  // numbers: the value (longer digit strings wrap)
-  std::uint64_t hash = 0;   // names: the store's lookup hash
   int line = 0;             // line ends consumed once the token was scanned
-  bool sets_got = false;    // punctuation and numbers set the got text...
-  char got[8] = {};         // ...to this ("Number" or the character)
+  std::uint64_t hash = 0;   // names: the store's lookup hash, if the reader sets it
+  char* name = nullptr;     // names: the normalised text, NUL-terminated
 
   std::string_view name_text() const { return {name, name_size}; }
 };
 
 class dict_lexer {
  public:
-  // Names are hashed for a store with exact (false) or case-folded names.
-  dict_lexer(text_reader& in, bool fold_case) : in_(in), fold_case_(fold_case) {}
+  explicit dict_lexer(text_reader& in) : in_(in) {}
 
-  // Scans the next token into `t`.
-  void next(scanned_token& t);
+  // Room a name needs: its text and the terminating NUL.
+  static constexpr std::size_t kNameRoom = kMaxDictTokenText + 1;
+
+  // Scans the next token into `t`; a name goes to `name_room`, which has
+  // kNameRoom bytes.
+  void next(scanned_token& t, char* name_room);
 
  private:
   // The next character, or -1 at the end of the text.
@@ -67,11 +72,10 @@ class dict_lexer {
     if (*at_ == '\n') --line_;
   }
   bool next_run();
-  dict_token scan_name(int first, scanned_token& t);
+  dict_token scan_name(int first, scanned_token& t, char* name_room);
   void skip_comment();
 
   text_reader& in_;
-  bool fold_case_;
   const char* at_ = nullptr;
   const char* end_ = nullptr;
   int line_ = 0;

@@ -320,7 +320,13 @@ void relink_entries(dict_entry** order, std::size_t count) {
   s.first = order[0];
   s.last = order[count - 1];
   s.entry_cursor = nullptr;
-  s.index_stale = true;  // rebuilt by the next lookup, if there is one
+  release_index();  // it would name the wrong first entries now
+}
+
+void release_index() {
+  store_state& s = store();
+  s.index.reset(s.ignore_case);
+  s.index_stale = true;
 }
 
 void dict_store_reset() {

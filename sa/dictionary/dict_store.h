@@ -169,6 +169,10 @@ std::size_t entry_total();
 // Replaces the entry order by `order` (every entry exactly once).
 void relink_entries(dict_entry** order, std::size_t count);
 
+// Gives the lookup index's memory back; the next lookup rebuilds it. For a
+// caller about to reorder a large store, which has no lookups to do.
+void release_index();
+
 // Prints "Out of memory!" once per run; used by every allocation of the store.
 void report_store_out_of_memory();
 

@@ -1,19 +1,21 @@
 // The dictionary tokens, scanned in batches ahead of the parser.
 //
 // Lookups of names land anywhere in a large store, and waiting for each in
-// turn dominates reading. So the tokens come in batches: once a batch is
-// scanned, all of its names are looked up in one pass that asks for the
-// memory of later lookups while it does the current one. The parser still
-// takes one token at a time, and a name the pass did not find (it may be
-// made by an earlier token of the batch) is looked up again when the parser
-// gets to it. Each token keeps the line counter and got text that the
-// scanner had right after scanning it, so the parser's messages are exactly
-// those of a parser reading one token ahead. No memory is taken once the
-// batch exists.
+// turn would dominate reading: once a batch is scanned, all of its names are
+// looked up in one pass that asks for the memory of later lookups while it
+// does the current one. The parser still takes one token at a time, and a
+// name the pass did not find (it may be made by an earlier token of the
+// batch) is looked up again when the parser gets to it. Each token keeps the
+// line counter and got text that the scanner had right after scanning it, so
+// the parser's messages are exactly those of a parser reading one token
+// ahead. The batch is taken when the lookahead is made (std::bad_alloc when
+// there is no memory for it). Scanning on a thread of its own was measured
+// and lost: handing the tokens across costs more than it saves here.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <memory>
 
 #include "sa/dictionary/dict_lexer.h"
 
@@ -23,31 +25,41 @@ class token_lookahead {
  public:
   // Reads `in` to its end; hashes names for a store with exact or
   // case-folded names.
-  token_lookahead(text_reader& in, bool fold_case) : lex_(in, fold_case) {}
+  token_lookahead(text_reader& in, bool fold_case);
   token_lookahead(const token_lookahead&) = delete;
   token_lookahead& operator=(const token_lookahead&) = delete;
 
   // The next token of the parser; end of input stays at the front for ever.
   const scanned_token& front() {
-    if (next_ == count_) fill_batch();
-    return batch_[next_];
+    if (next_ == batch_->count) take_batch();
+    return batch_->tokens[next_];
   }
   // For a name at the front: the entry the store had for it when its batch
-  // was scanned, or none (then the parser looks it up itself).
-  dict_entry* front_entry() const { return found_[next_]; }
+  // was taken, or none (then the parser looks it up itself).
+  dict_entry* front_entry() const { return batch_->found[next_]; }
   void advance() {
-    if (next_ == count_) fill_batch();
-    if (batch_[next_].type != dict_token::end) ++next_;
+    if (next_ == batch_->count) take_batch();
+    if (batch_->tokens[next_].type != dict_token::end) ++next_;
   }
 
  private:
   static constexpr std::size_t kBatch = 256;
 
-  void fill_batch();
+  // The tokens and their names packed together, so that a batch stays in
+  // the nearest cache while it is scanned, hashed, looked up and parsed.
+  static constexpr std::size_t kNameBytes = 8192;
+  struct batch {
+    std::array<scanned_token, kBatch> tokens;
+    std::array<dict_entry*, kBatch> found;
+    std::size_t count = 0;
+    char names[kNameBytes];
+  };
+
+  // Scans and looks up the next batch.
+  void take_batch();
 
   dict_lexer lex_;
-  std::array<scanned_token, kBatch> batch_;
-  std::array<dict_entry*, kBatch> found_{};
+  bool fold_case_;
+  std::unique_ptr<batch> batch_;
   std::size_t next_ = 0;
-  std::size_t count_ = 0;
 };

@@ -50,6 +50,7 @@ entry_order::~entry_order() { sa_free(entries_); }
 entry_order sort_entries() {
   std::size_t n = entry_total();
   if (n == 0) return {};
+  release_index();  // the new order outdates it; its memory serves the sort
   auto* items = static_cast<sort_item*>(sa_alloc(n * sizeof(sort_item)));
   if (items == nullptr) return {};
   bool fold = names_ignore_case();

@@ -1,7 +1,5 @@
 #include "tools/brannox/formatted_writer.h"
 
-#include <string>
-
 #include "sa/dictionary/name_writer.h"
 
 int display_width(std::string_view text) {
@@ -118,10 +116,32 @@ void formatted_writer::put_name(const char* name) {
   end_unbroken(w);
 }
 
-void formatted_writer::put_number(std::int16_t value) { put_text(std::to_string(value)); }
+namespace {
+
+// Decimal digits without taking memory (writers may run off the main thread,
+// where nothing may throw).
+std::string_view decimal(long value, char (&buffer)[8]) {
+  char* end = buffer + sizeof buffer;
+  char* at = end;
+  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
+  do {
+    *--at = static_cast<char>('0' + magnitude % 10);
+    magnitude /= 10;
+  } while (magnitude);
+  if (value < 0) *--at = '-';
+  return {at, static_cast<std::size_t>(end - at)};
+}
+
+}  // namespace
+
+void formatted_writer::put_number(std::int16_t value) {
+  char buffer[8];
+  put_text(decimal(value, buffer));
+}
 
 void formatted_writer::put_bound(std::int16_t value) {
-  put_text(std::to_string(static_cast<std::uint16_t>(value)));
+  char buffer[8];
+  put_text(decimal(static_cast<std::uint16_t>(value), buffer));
 }
 
 void formatted_writer::set_margin(int n) {

@@ -43,6 +43,9 @@ class formatted_writer {
   // notation). Takes no memory.
   void put_unbroken_name(std::string_view prefix, const char* name, name_escapes escapes,
                          std::string_view suffix = {});
+  // Text laid out by a copy of this writer that began in this writer's
+  // state and ended in it again; the state stays as it is.
+  void put_laid_out(const char* text, std::size_t size) { write_run(text, size); }
   void put_number(std::int16_t value);
   // An iteration bound: its 16 bits read without sign (0 to 65535). The
   // reader keeps the low 16 bits of a number, so this reads back as the same

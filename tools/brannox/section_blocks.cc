@@ -1,5 +1,12 @@
 #include "tools/brannox/section_blocks.h"
 
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <mutex>
+#include <thread>
+
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/memory.h"
 
@@ -35,8 +42,9 @@ void prefetch_names(const def_node* node) {
 // Walks the positions of one section's entries in the order.
 class member_cursor {
  public:
-  member_cursor(const std::uint8_t* bits, std::size_t count, std::uint8_t bit)
-      : bits_(bits), count_(count), bit_(bit) {
+  // Over the positions [begin, end) of the order.
+  member_cursor(const std::uint8_t* bits, std::size_t begin, std::size_t end, std::uint8_t bit)
+      : bits_(bits), count_(end), bit_(bit), at_(begin) {
     skip();
   }
   bool done() const { return at_ >= count_; }
@@ -60,38 +68,16 @@ class member_cursor {
   const std::uint8_t* bits_;
   std::size_t count_;
   std::uint8_t bit_;
-  std::size_t at_ = 0;
+  std::size_t at_;
 };
 
-}  // namespace
-
-section_map::section_map(const entry_order& order, section_classifier classify) {
-  dict_entry* const* entries = order.array();
-  std::size_t n = order.size();
-  if (entries == nullptr || n == 0) return;
-  bits_ = static_cast<std::uint8_t*>(sa_alloc(n));
-  if (bits_ == nullptr) return;
-  for (std::size_t i = 0; i < n; ++i) {
-    if (i + kEntryAhead < n) __builtin_prefetch(entries[i + kEntryAhead]);
-    bits_[i] = classify(entries[i]);
-  }
-}
-
-section_map::~section_map() { sa_free(bits_); }
-
-void write_section(formatted_writer& w, const entry_order& order, const section_map& map,
-                   std::uint8_t bit, entry_formatter format) {
-  dict_entry* const* entries = order.array();
-  if (entries == nullptr) {  // no memory for the sorted order: list order
-    entry_rewind();
-    for (dict_entry* e = entry_current(); e; e = entry_advance()) format(w, e);
-    return;
-  }
+// Writes the section's entries among the positions [begin, end) of the order.
+void write_range(formatted_writer& w, dict_entry* const* entries, const std::uint8_t* bits,
+                 std::uint8_t bit, std::size_t begin, std::size_t end, entry_formatter format) {
   // Cursors over the section's entries: the entry to write, and others ahead
   // of it that ask for the entry, its definition, the definition's parts and
   // the names it refers to.
-  std::size_t n = order.size();
-  member_cursor writing(map.bits(), n, bit);
+  member_cursor writing(bits, begin, end, bit);
   member_cursor entry = writing.ahead(kEntryAhead);
   member_cursor definition = writing.ahead(kDefinitionAhead);
   member_cursor parts = writing.ahead(kPartsAhead);
@@ -119,4 +105,125 @@ void write_section(formatted_writer& w, const entry_order& order, const section_
     }
     format(w, entries[writing.position()]);
   }
+}
+
+// Positions of the order a chunk covers when two threads share a section.
+constexpr std::size_t kChunk = 4096;
+// Chunks the helper may have laid out ahead of the writer.
+constexpr std::size_t kHelperAhead = 2;
+
+// A chunk laid out by the helper thread, waiting for the writer.
+struct laid_out_chunk {
+  char* text = nullptr;
+  std::size_t size = 0;
+  bool ready = false;
+  bool failed = false;  // no memory for it: the writer lays it out itself
+};
+
+// Lays a section out on two threads: this one writes the even chunks
+// straight to the output, a helper lays the odd ones out in memory a few
+// chunks ahead, and this one writes them in turn. Every entry starts and
+// ends in the writer's state, so a chunk laid out by a copy of the writer is
+// the text the writer itself would have written. False, with nothing
+// written, when no helper thread can be had.
+bool write_on_two_threads(formatted_writer& w, dict_entry* const* entries, std::size_t n,
+                          const std::uint8_t* bits, std::uint8_t bit, entry_formatter format) {
+  std::size_t chunks = (n + kChunk - 1) / kChunk;
+  laid_out_chunk ring[kHelperAhead];
+  std::mutex mutex;
+  std::condition_variable changed;
+  const formatted_writer start = w;
+  auto range_of = [n](std::size_t chunk, std::size_t& begin, std::size_t& end) {
+    begin = chunk * kChunk;
+    end = begin + kChunk < n ? begin + kChunk : n;
+  };
+  auto helper_work = [&] {
+    for (std::size_t k = 0; 2 * k + 1 < chunks; ++k) {
+      laid_out_chunk& slot = ring[k % kHelperAhead];
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] { return !slot.ready; });
+      }
+      char* text = nullptr;
+      std::size_t size = 0;
+      bool failed = true;
+      if (FILE* memory = open_memstream(&text, &size)) {
+        formatted_writer copy = start;
+        copy.set_output(memory);
+        std::size_t begin, end;
+        range_of(2 * k + 1, begin, end);
+        write_range(copy, entries, bits, bit, begin, end, format);
+        failed = std::fclose(memory) != 0;
+      }
+      std::lock_guard<std::mutex> lock(mutex);
+      slot.text = text;
+      slot.size = size;
+      slot.failed = failed;
+      slot.ready = true;
+      changed.notify_all();
+    }
+  };
+  std::thread helper;
+  try {
+    helper = std::thread(helper_work);
+  } catch (const std::exception&) {
+    return false;
+  }
+  for (std::size_t c = 0; c < chunks; ++c) {
+    std::size_t begin, end;
+    range_of(c, begin, end);
+    if (c % 2 == 0) {
+      write_range(w, entries, bits, bit, begin, end, format);
+      continue;
+    }
+    laid_out_chunk& slot = ring[(c / 2) % kHelperAhead];
+    {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return slot.ready; });
+    }
+    if (slot.failed)
+      write_range(w, entries, bits, bit, begin, end, format);
+    else
+      w.put_laid_out(slot.text, slot.size);
+    std::free(slot.text);
+    std::lock_guard<std::mutex> lock(mutex);
+    slot = laid_out_chunk{};
+    changed.notify_all();
+  }
+  helper.join();
+  return true;
+}
+
+}  // namespace
+
+section_map::section_map(const entry_order& order, section_classifier classify) {
+  dict_entry* const* entries = order.array();
+  std::size_t n = order.size();
+  if (entries == nullptr || n == 0) return;
+  bits_ = static_cast<std::uint8_t*>(sa_alloc(n));
+  if (bits_ == nullptr) return;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (i + kEntryAhead < n) __builtin_prefetch(entries[i + kEntryAhead]);
+    bits_[i] = classify(entries[i]);
+  }
+}
+
+section_map::~section_map() { sa_free(bits_); }
+
+void write_section(formatted_writer& w, const entry_order& order, const section_map& map,
+                   std::uint8_t bit, entry_formatter format) {
+  dict_entry* const* entries = order.array();
+  if (entries == nullptr) {  // no memory for the sorted order: list order
+    entry_rewind();
+    for (dict_entry* e = entry_current(); e; e = entry_advance()) format(w, e);
+    return;
+  }
+  std::size_t n = order.size();
+  // Sharing pays for large sections only; it needs every entry to start in
+  // the writer's state, which the sections' headings leave at the margin.
+  if (n >= 4 * kChunk && w.column() == w.margin() &&
+      write_on_two_threads(w, entries, n, map.bits(), bit, format)) {
+    return;
+  }
+  write_range(w, entries, map.bits(), bit, 0, n, format);
 }
