@@ -4,19 +4,29 @@
 #   cmake -S . -B build/bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DSAKIT_TESTS=OFF
 #   cmake --build build/bench --target bench
 set -euo pipefail
-bin=${1:?usage: run_benchmarks.sh BIN_DIR}
+bin=$(cd "${1:?usage: run_benchmarks.sh BIN_DIR}" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 echo "BRANNOX: read, sort and write a dictionary (seconds, peak MB), beside LC_ALL=C sort"
-printf '%10s %10s %10s %10s %10s\n' entries MB brannox peak_MB sort
+echo "(each the best of three runs, taken in turn; ratio = brannox / sort; peak / input size)"
+printf '%10s %10s %10s %10s %10s %8s %8s\n' entries MB brannox peak_MB sort ratio peak/in
 for n in 250000 500000 1000000; do
   "$bin/gen_dictionary" "$n" 42 >"$work/data.dct"
-  size=$(( $(stat -c %s "$work/data.dct") / 1048576 ))
-  read -r bt bm < <(cd "$work" && rm -f pretty.dct && "$bin/measure" "$bin/brannox" 2>&1 >/dev/null | tail -1)
-  read -r st _ < <(LC_ALL=C "$bin/measure" -i "$work/data.dct" sort 2>&1 >/dev/null | tail -1)
-  printf '%10s %10s %10s %10s %10s\n' "$n" "$size" "$bt" "$bm" "$st"
+  bytes=$(stat -c %s "$work/data.dct")
+  bt=9999 bm=0 st=9999
+  for _ in 1 2 3; do
+    read -r t m < <(cd "$work" && rm -f pretty.dct && "$bin/measure" "$bin/brannox" 2>&1 >/dev/null | tail -1)
+    read -r u _ < <(LC_ALL=C "$bin/measure" -i "$work/data.dct" sort 2>&1 >/dev/null | tail -1)
+    bt=$(awk -v a="$t" -v b="$bt" 'BEGIN { print (a < b) ? a : b }')
+    bm=$(awk -v a="$m" -v b="$bm" 'BEGIN { print (a > b) ? a : b }')
+    st=$(awk -v a="$u" -v b="$st" 'BEGIN { print (a < b) ? a : b }')
+  done
+  awk -v n="$n" -v by="$bytes" -v bt="$bt" -v bm="$bm" -v st="$st" 'BEGIN {
+    printf "%10s %10.1f %10s %10s %10s %8.2f %8.2f\n", n, by / 1048576, bt, bm, st, bt / st, bm * 1048576 / by }'
 done
+echo "where the time of the last one goes:"
+"$bin/brannox_phases" "$work/data.dct"
 
 echo
 echo "Diagram reader: time per diagram, growing with its size"

@@ -2,10 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
+#include "sa/dictionary/dict_dump.h"
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/memory.h"
+#include "testing/captured_streams.h"
 #include "testing/dictionary_support.h"
 
 namespace {
@@ -151,6 +154,36 @@ TEST(DictionaryReader, BlanksInNamesFoldAndCountAsScanned) {
     dictionary_read r = read_dictionary_text(c.name + " = PRIMITIVE.");
     EXPECT_EQ(r.dump, c.read + ": PRIMITIVE\n") << c.what;
   }
+}
+
+// Large texts are scanned on a thread of their own; a stream of unknown size
+// is scanned in turn. Both must read alike, messages included.
+TEST(DictionaryReader, ScanningOnAThreadReadsAsScanningInTurn) {
+  std::string text;
+  for (int i = 0; i < 40000; ++i) {
+    std::string n = "e" + std::to_string(i);
+    text += n + " = e" + std::to_string(i * 7 % 40000) + " + [ x" + std::to_string(i % 97) +
+            " | y ].\n";
+    if (i % 5000 == 17) text += "bad = = .\n";
+    if (i % 3000 == 5) text += n + " = TBD.\n";
+  }
+  ASSERT_GT(text.size(), std::size_t{1} << 20);
+  dictionary_read threaded = read_dictionary_text(text);
+
+  dict_store_reset();
+  dict_reader_reset();
+  set_name_compare(false);
+  captured_streams streams;
+  FILE* stream = fmemopen(text.data(), text.size(), "r");
+  ASSERT_NE(stream, nullptr);
+  text_reader in(stream);
+  EXPECT_EQ(read_dictionary(in), threaded.result);
+  std::fclose(stream);
+  EXPECT_EQ(dict_entry_count, threaded.entries);
+  EXPECT_EQ(dict_error_count, threaded.errors);
+  EXPECT_EQ(streams.err(), threaded.messages);
+  EXPECT_NE(threaded.messages, "");
+  EXPECT_EQ(dump_dictionary(), threaded.dump);
 }
 
 std::string nested_choices(int depth) {

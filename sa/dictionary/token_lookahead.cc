@@ -1,36 +1,100 @@
 #include "sa/dictionary/token_lookahead.h"
 
+#include <system_error>
+
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_index.h"
 
 token_lookahead::token_lookahead(text_reader& in, bool fold_case)
-    : lex_(in), fold_case_(fold_case), batch_(new batch) {}
+    : lex_(in), fold_case_(fold_case), batches_(new batch[kBatches]) {
+  // The parser starts on an empty batch, so its first token takes one.
+  current_ = &batches_[kBatches - 1];
+  // A thread pays for large texts only, and only for texts that are there to
+  // be read: a pipe's writer could keep it waiting after the parser gave up.
+  if (in.size_hint() < kThreadFrom) return;
+  try {
+    thread_ = std::thread([this] { scanner(); });
+  } catch (const std::system_error&) {
+    // No thread: take_batch scans on the parser's thread.
+  }
+}
 
-void token_lookahead::take_batch() {
-  batch& b = *batch_;
+token_lookahead::~token_lookahead() {
+  if (!thread_.joinable()) return;
+  stop_.store(true, std::memory_order_release);
+  thread_.join();
+}
+
+namespace {
+
+// Polls `ready` until it holds, first briefly, then giving the processor
+// away between polls.
+template <typename Ready>
+void wait_until(Ready ready) {
+  for (int spins = 0; !ready(); ++spins) {
+    if (spins > 64) std::this_thread::yield();
+  }
+}
+
+}  // namespace
+
+bool token_lookahead::scan(batch& b) {
   b.count = 0;
-  next_ = 0;
   std::size_t used = 0;  // of the name room
-  while (b.count < kBatch && used + dict_lexer::kNameRoom <= kNameBytes) {
+  bool more = true;
+  while (more && b.count < kBatch && used + dict_lexer::kNameRoom <= kNameBytes) {
     scanned_token& t = b.tokens[b.count++];
     lex_.next(t, b.names + used);
     if (t.type == dict_token::name) used += t.name_size + 1u;
-    if (t.type == dict_token::end) break;
+    more = t.type != dict_token::end;
   }
   // Names are hashed once the batch is scanned: a name read back word by
   // word right after it was stored byte by byte would stall on every word.
-  std::array<lookup_request, kBatch> requests;
-  std::array<std::uint16_t, kBatch> token_of;
+  for (std::size_t i = 0; i < b.count; ++i) {
+    scanned_token& t = b.tokens[i];
+    if (t.type == dict_token::name) t.hash = name_index::hash(t.name_text(), fold_case_);
+  }
+  return more;
+}
+
+void token_lookahead::scanner() {
+  for (std::size_t i = 0;; ++i) {
+    // Batch i takes the memory of batch i - kBatches, and the batch the
+    // parser reads stays untouched: wait until the parser has taken the
+    // batch after the one that used it.
+    wait_until([&] {
+      return stop_.load(std::memory_order_acquire) ||
+             i + 1 < taken_.load(std::memory_order_acquire) + kBatches;
+    });
+    if (stop_.load(std::memory_order_acquire)) return;
+    bool more = scan(batches_[i % kBatches]);
+    scanned_.store(i + 1, std::memory_order_release);
+    if (!more) return;
+  }
+}
+
+void token_lookahead::take_batch() {
+  std::size_t taking = taken_.load(std::memory_order_relaxed);
+  batch& b = batches_[taking % kBatches];
+  if (thread_.joinable())
+    wait_until([&] { return scanned_.load(std::memory_order_acquire) > taking; });
+  else
+    scan(b);
+  taken_.store(taking + 1, std::memory_order_release);
+  current_ = &b;
+  next_ = 0;
+  look_up(b);
+}
+
+void token_lookahead::look_up(batch& b) {
   std::size_t names = 0;
   for (std::size_t i = 0; i < b.count; ++i) {
     b.found[i] = nullptr;
-    scanned_token& t = b.tokens[i];
+    const scanned_token& t = b.tokens[i];
     if (t.type != dict_token::name) continue;
-    t.hash = name_index::hash(t.name_text(), fold_case_);
-    requests[names] = {t.name, t.hash};
-    token_of[names++] = static_cast<std::uint16_t>(i);
+    requests_[names] = {t.name, t.hash};
+    token_of_[names++] = static_cast<std::uint16_t>(i);
   }
-  std::array<dict_entry*, kBatch> entries;
-  find_entries(requests.data(), names, entries.data());
-  for (std::size_t i = 0; i < names; ++i) b.found[token_of[i]] = entries[i];
+  find_entries(requests_.data(), names, found_.data());
+  for (std::size_t i = 0; i < names; ++i) b.found[token_of_[i]] = found_[i];
 }

@@ -8,46 +8,54 @@
 // batch) is looked up again when the parser gets to it. Each token keeps the
 // line counter and got text that the scanner had right after scanning it, so
 // the parser's messages are exactly those of a parser reading one token
-// ahead. The batch is taken when the lookahead is made (std::bad_alloc when
-// there is no memory for it). Scanning on a thread of its own was measured
-// and lost: handing the tokens across costs more than it saves here.
+// ahead. Scanning runs on a thread of its own, a few batches ahead of the
+// parser; the lookups stay on the parser's thread, which alone touches the
+// store. The batches are taken when the lookahead is made (std::bad_alloc
+// when there is no memory for them). Small texts, texts of unknown size and
+// texts for which no thread can be had are scanned on the parser's thread.
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <thread>
 
 #include "sa/dictionary/dict_lexer.h"
-
-struct dict_entry;
+#include "sa/dictionary/dict_store.h"
 
 class token_lookahead {
  public:
-  // Reads `in` to its end; hashes names for a store with exact or
-  // case-folded names.
+  // Reads `in` to its end (or until the lookahead goes); hashes names for a
+  // store with exact or case-folded names.
   token_lookahead(text_reader& in, bool fold_case);
   token_lookahead(const token_lookahead&) = delete;
   token_lookahead& operator=(const token_lookahead&) = delete;
+  // Stops the scanner and waits for it.
+  ~token_lookahead();
 
   // The next token of the parser; end of input stays at the front for ever.
   const scanned_token& front() {
-    if (next_ == batch_->count) take_batch();
-    return batch_->tokens[next_];
+    if (next_ == current_->count) take_batch();
+    return current_->tokens[next_];
   }
   // For a name at the front: the entry the store had for it when its batch
   // was taken, or none (then the parser looks it up itself).
-  dict_entry* front_entry() const { return batch_->found[next_]; }
+  dict_entry* front_entry() const { return current_->found[next_]; }
   void advance() {
-    if (next_ == batch_->count) take_batch();
-    if (batch_->tokens[next_].type != dict_token::end) ++next_;
+    if (next_ == current_->count) take_batch();
+    if (current_->tokens[next_].type != dict_token::end) ++next_;
   }
 
  private:
-  static constexpr std::size_t kBatch = 256;
+  static constexpr std::size_t kBatch = 1024;
+  static constexpr std::size_t kBatches = 4;
+  static constexpr std::size_t kThreadFrom = 1 << 20;  // bytes of text
 
   // The tokens and their names packed together, so that a batch stays in
-  // the nearest cache while it is scanned, hashed, looked up and parsed.
-  static constexpr std::size_t kNameBytes = 8192;
+  // the nearest cache while it is scanned, hashed, looked up and parsed, and
+  // little memory moves from the scanning thread to the parser's.
+  static constexpr std::size_t kNameBytes = 32768;
   struct batch {
     std::array<scanned_token, kBatch> tokens;
     std::array<dict_entry*, kBatch> found;
@@ -55,11 +63,27 @@ class token_lookahead {
     char names[kNameBytes];
   };
 
-  // Scans and looks up the next batch.
+  // Scans the next batch into `b`; false once the end was scanned.
+  bool scan(batch& b);
+  void scanner();
+  // Takes the next scanned batch and looks its names up.
   void take_batch();
+  void look_up(batch& b);
 
   dict_lexer lex_;
   bool fold_case_;
-  std::unique_ptr<batch> batch_;
+  // The parser's thread's room for a batch's lookups.
+  std::array<lookup_request, kBatch> requests_;
+  std::array<std::uint16_t, kBatch> token_of_;
+  std::array<dict_entry*, kBatch> found_;
+  std::unique_ptr<batch[]> batches_;
+  batch* current_;
   std::size_t next_ = 0;
+
+  // The two threads wait for each other by polling: a batch takes
+  // microseconds, far less than putting a thread to sleep and waking it.
+  std::atomic<std::size_t> scanned_{0};  // batches scanned so far...
+  std::atomic<std::size_t> taken_{0};    // ...and taken by the parser
+  std::atomic<bool> stop_{false};
+  std::thread thread_;  // not joinable when there is no scanning thread
 };

@@ -69,6 +69,8 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
     std::fclose(in);
     return 2;
   }
+  // Large blocks: the output of a large dictionary is as large as its input.
+  std::setvbuf(out, nullptr, _IOFBF, 1 << 20);
   writer.set_output(out);
   if (talk) std::fprintf(err, "\n* Opened output dictionary %s *\n", o.output.c_str());
 

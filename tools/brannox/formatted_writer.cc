@@ -1,6 +1,28 @@
 #include "tools/brannox/formatted_writer.h"
 
+#include <cstdlib>
+#include <cstring>
+
 #include "sa/dictionary/name_writer.h"
+
+text_buffer::~text_buffer() { std::free(data_); }
+
+void text_buffer::append(const char* text, std::size_t size) {
+  if (failed_) return;
+  if (capacity_ - size_ < size) {
+    std::size_t wanted = capacity_ ? capacity_ : 1 << 16;
+    while (wanted - size_ < size) wanted *= 2;
+    auto* grown = static_cast<char*>(std::realloc(data_, wanted));
+    if (grown == nullptr) {
+      failed_ = true;
+      return;
+    }
+    data_ = grown;
+    capacity_ = wanted;
+  }
+  std::memcpy(data_ + size_, text, size);
+  size_ += size;
+}
 
 int display_width(std::string_view text) {
   int w = 0;
@@ -54,8 +76,13 @@ void formatted_writer::put_text(std::string_view text) {
   int w = display_width(text);
   if (w > 0 && column_ + w > right_limit() && w < width_) new_line();
   // Plain text that ends inside the line goes out in one run.
-  if (w == static_cast<int>(text.size()) && column_ + w <= right_limit() &&
-      text.find_first_of("\t\b") == std::string_view::npos) {
+  auto plain = [text] {
+    for (char c : text) {
+      if (c == '\t' || c == '\b') return false;
+    }
+    return true;
+  };
+  if (w == static_cast<int>(text.size()) && column_ + w <= right_limit() && plain()) {
     write_run(text.data(), text.size());
     column_ += w;
     return;

@@ -110,18 +110,28 @@ void write_range(formatted_writer& w, dict_entry* const* entries, const std::uin
 // Positions of the order a chunk covers when two threads share a section.
 constexpr std::size_t kChunk = 4096;
 // Chunks the helper may have laid out ahead of the writer.
-constexpr std::size_t kHelperAhead = 2;
+constexpr std::size_t kHelperAhead = 4;
+// Of every three chunks the helper lays out two: the writer also copies the
+// helper's text to the output and makes the system calls.
+constexpr std::size_t kRound = 3;
+bool helpers_chunk(std::size_t chunk) { return chunk % kRound != 0; }
+// The helper's k-th chunk, and the reverse.
+std::size_t chunk_of_helper(std::size_t k) {
+  return k / (kRound - 1) * kRound + 1 + k % (kRound - 1);
+}
+std::size_t helper_index(std::size_t chunk) {
+  return chunk / kRound * (kRound - 1) + chunk % kRound - 1;
+}
 
-// A chunk laid out by the helper thread, waiting for the writer.
+// A chunk laid out by the helper thread, waiting for the writer. Without
+// memory for its text the writer lays it out itself.
 struct laid_out_chunk {
-  char* text = nullptr;
-  std::size_t size = 0;
+  text_buffer text;
   bool ready = false;
-  bool failed = false;  // no memory for it: the writer lays it out itself
 };
 
-// Lays a section out on two threads: this one writes the even chunks
-// straight to the output, a helper lays the odd ones out in memory a few
+// Lays a section out on two threads: this one writes some chunks straight
+// to the output, a helper lays the others out in memory a few
 // chunks ahead, and this one writes them in turn. Every entry starts and
 // ends in the writer's state, so a chunk laid out by a copy of the writer is
 // the text the writer itself would have written. False, with nothing
@@ -138,27 +148,19 @@ bool write_on_two_threads(formatted_writer& w, dict_entry* const* entries, std::
     end = begin + kChunk < n ? begin + kChunk : n;
   };
   auto helper_work = [&] {
-    for (std::size_t k = 0; 2 * k + 1 < chunks; ++k) {
+    for (std::size_t k = 0; chunk_of_helper(k) < chunks; ++k) {
       laid_out_chunk& slot = ring[k % kHelperAhead];
       {
         std::unique_lock<std::mutex> lock(mutex);
         changed.wait(lock, [&] { return !slot.ready; });
       }
-      char* text = nullptr;
-      std::size_t size = 0;
-      bool failed = true;
-      if (FILE* memory = open_memstream(&text, &size)) {
-        formatted_writer copy = start;
-        copy.set_output(memory);
-        std::size_t begin, end;
-        range_of(2 * k + 1, begin, end);
-        write_range(copy, entries, bits, bit, begin, end, format);
-        failed = std::fclose(memory) != 0;
-      }
+      slot.text.clear();
+      formatted_writer copy = start;
+      copy.set_output(&slot.text);
+      std::size_t begin, end;
+      range_of(chunk_of_helper(k), begin, end);
+      write_range(copy, entries, bits, bit, begin, end, format);
       std::lock_guard<std::mutex> lock(mutex);
-      slot.text = text;
-      slot.size = size;
-      slot.failed = failed;
       slot.ready = true;
       changed.notify_all();
     }
@@ -172,22 +174,21 @@ bool write_on_two_threads(formatted_writer& w, dict_entry* const* entries, std::
   for (std::size_t c = 0; c < chunks; ++c) {
     std::size_t begin, end;
     range_of(c, begin, end);
-    if (c % 2 == 0) {
+    if (!helpers_chunk(c)) {
       write_range(w, entries, bits, bit, begin, end, format);
       continue;
     }
-    laid_out_chunk& slot = ring[(c / 2) % kHelperAhead];
+    laid_out_chunk& slot = ring[helper_index(c) % kHelperAhead];
     {
       std::unique_lock<std::mutex> lock(mutex);
       changed.wait(lock, [&] { return slot.ready; });
     }
-    if (slot.failed)
+    if (slot.text.failed())
       write_range(w, entries, bits, bit, begin, end, format);
     else
-      w.put_laid_out(slot.text, slot.size);
-    std::free(slot.text);
+      w.put_laid_out(slot.text.data(), slot.text.size());
     std::lock_guard<std::mutex> lock(mutex);
-    slot = laid_out_chunk{};
+    slot.ready = false;
     changed.notify_all();
   }
   helper.join();
