@@ -314,6 +314,7 @@ void relink_entries(dict_entry** order, std::size_t count) {
   store_state& s = store();
   if (count == 0) return;
   for (std::size_t i = 0; i < count; ++i) {
+    if (i + 16 < count) __builtin_prefetch(order[i + 16], 1);  // entries lie anywhere
     order[i]->prev = i ? order[i - 1] : nullptr;
     order[i]->next = i + 1 < count ? order[i + 1] : nullptr;
   }

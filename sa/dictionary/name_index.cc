@@ -66,8 +66,8 @@ void name_index::find_many(const lookup_request* requests, std::size_t count,
   }
   // Three stages a few requests apart: ask for the slot, then for the entry
   // (and the name kept after it) the slot holds, then compare.
-  constexpr std::size_t kSlotAhead = 16;
-  constexpr std::size_t kEntryAhead = 8;
+  constexpr std::size_t kSlotAhead = 32;
+  constexpr std::size_t kEntryAhead = 16;
   std::size_t mask = capacity_ - 1;
   for (std::size_t i = 0; i < count + kSlotAhead; ++i) {
     if (i < count) __builtin_prefetch(&slots_[requests[i].hash & mask]);

@@ -111,9 +111,10 @@ void write_range(formatted_writer& w, dict_entry* const* entries, const std::uin
 constexpr std::size_t kChunk = 4096;
 // Chunks the helper may have laid out ahead of the writer.
 constexpr std::size_t kHelperAhead = 4;
-// Of every three chunks the helper lays out two: the writer also copies the
-// helper's text to the output and makes the system calls.
-constexpr std::size_t kRound = 3;
+// Of every kRound chunks the helper lays out all but one. Measured on a
+// million entries, one of two balances best: the writer's copying of the
+// helper's text costs less than what the helper waits for otherwise.
+constexpr std::size_t kRound = 2;
 bool helpers_chunk(std::size_t chunk) { return chunk % kRound != 0; }
 // The helper's k-th chunk, and the reverse.
 std::size_t chunk_of_helper(std::size_t k) {
