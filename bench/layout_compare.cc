@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <random>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -152,6 +153,21 @@ void compare(const std::string& what, const std::string& text) {
     return;
   }
   for (model_diagram& d : m.diagrams) {
+    // The graph alone: what an example places by hand is left out, so that
+    // both layouts start from the same thing.
+    std::set<std::string> ends;
+    for (const model_object& o : d.objects) {
+      if (o.is_flow()) ends.insert({o.from, o.to});
+    }
+    std::vector<model_object> graph;
+    for (model_object& o : d.objects) {
+      if (o.kind == model_kind::splitter && !ends.count(o.id)) continue;  // a route point
+      o.at.reset();
+      o.label.reset();
+      o.via.clear();
+      graph.push_back(o);
+    }
+    d.objects = graph;
     model_diagram ours = d;
     std::string problem;
     if (!lay_out(ours, problem)) {

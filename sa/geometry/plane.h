@@ -41,3 +41,14 @@ inline bool segment_meets_box(plane_point a, plane_point b, const plane_box& r) 
   }
   return true;
 }
+
+// True when the segments a-b and c-d cross properly: each passes strictly
+// between the ends of the other (touching, or sharing an end, is no crossing).
+inline bool segments_cross(plane_point a, plane_point b, plane_point c, plane_point d) {
+  auto side = [](plane_point p, plane_point q, plane_point r) {
+    return (q.x - p.x) * (r.y - p.y) - (q.y - p.y) * (r.x - p.x);
+  };
+  double d1 = side(a, b, c), d2 = side(a, b, d), d3 = side(c, d, a), d4 = side(c, d, b);
+  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 &&
+         d4 != 0;
+}

@@ -52,17 +52,6 @@ bool box_over_shape(const box& b, const project_object& o) {
   return std::hypot(cx - o.x, cy - o.y) < o.radius;
 }
 
-double cross(point o, point a, point b) {
-  return (a.x - o.x) * (b.y - o.y) - (a.y - o.y) * (b.x - o.x);
-}
-
-bool segments_cross(const segment& s, const segment& t) {
-  double d1 = cross(s.a, s.b, t.a), d2 = cross(s.a, s.b, t.b);
-  double d3 = cross(t.a, t.b, s.a), d4 = cross(t.a, t.b, s.b);
-  return ((d1 > 0) != (d2 > 0)) && ((d3 > 0) != (d4 > 0)) && d1 != 0 && d2 != 0 && d3 != 0 &&
-         d4 != 0;
-}
-
 // The block a note's lines take: from its left end, its first line centred
 // on its y.
 box note_box(const project_object& note) {
@@ -168,7 +157,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
   for (std::size_t a = 0; a < segments.size(); ++a) {
     for (std::size_t b = a + 1; b < segments.size(); ++b) {
       if (segments[a].flow == segments[b].flow) continue;
-      if (segments_cross(segments[a], segments[b])) ++m.crossings;
+      if (segments_cross(segments[a].a, segments[a].b, segments[b].a, segments[b].b)) ++m.crossings;
     }
   }
   for (std::size_t a = 0; a < heads.size(); ++a) {

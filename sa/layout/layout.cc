@@ -6,10 +6,13 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/plane.h"
+#include "sa/layout/arrowheads.h"
+#include "sa/layout/flow_path.h"
 
 namespace {
 
@@ -22,6 +25,15 @@ int round_up(int v, int step) { return (v + step - 1) / step * step; }
 // The box a flow's name takes: as wide as its widest line, one leading a line.
 model_point name_box(const std::string& name) {
   std::vector<std::string> lines = split_name(name.c_str(), kFlowNameLimit);
+  int w = 0;
+  for (const std::string& l : lines) w = std::max(w, text_width(l));
+  return {w, static_cast<int>(lines.size()) * kNameLeading};
+}
+
+// The block a note's lines take with its left end at x: TOLVEX splits a
+// note where the frame ends.
+model_point note_block(const std::string& name, int x) {
+  std::vector<std::string> lines = split_name(name.c_str(), note_name_limit(x));
   int w = 0;
   for (const std::string& l : lines) w = std::max(w, text_width(l));
   return {w, static_cast<int>(lines.size()) * kNameLeading};
@@ -54,6 +66,40 @@ shape_size size_of(const model_object& o) {
 }
 
 constexpr int kAttempts = 24;
+
+// Pairs of flow lines (centre to centre, through their route points) that
+// cross.
+int count_crossings(const model_diagram& d) {
+  struct line {
+    std::size_t flow;
+    plane_point a, b;
+  };
+  std::vector<line> lines;
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    const model_object& f = d.objects[i];
+    if (!f.is_flow()) continue;
+    std::vector<std::string> chain{f.from};
+    chain.insert(chain.end(), f.via.begin(), f.via.end());
+    chain.push_back(f.to);
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+      const model_object* p = d.find(chain[k]);
+      const model_object* q = d.find(chain[k + 1]);
+      if (!p || !q || !p->at || !q->at) continue;
+      lines.push_back(
+          {i, {double(p->at->x), double(p->at->y)}, {double(q->at->x), double(q->at->y)}});
+    }
+  }
+  int crossings = 0;
+  for (std::size_t a = 0; a < lines.size(); ++a) {
+    for (std::size_t b = a + 1; b < lines.size(); ++b) {
+      if (lines[a].flow != lines[b].flow &&
+          segments_cross(lines[a].a, lines[a].b, lines[b].a, lines[b].b)) {
+        ++crossings;
+      }
+    }
+  }
+  return crossings;
+}
 
 bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
                   std::map<std::pair<std::string, std::string>, int>& joining,
@@ -139,8 +185,10 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
 // Graphviz's handles, released however an attempt ends.
 class graphviz_graph {
  public:
-  graphviz_graph()
-      : gvc_(gvContext()), g_(agopen(const_cast<char*>("diagram"), Agundirected, nullptr)) {}
+  // Directed for dot's ranks (edges as the data flows), undirected for neato.
+  explicit graphviz_graph(bool directed)
+      : gvc_(gvContext()),
+        g_(agopen(const_cast<char*>("diagram"), directed ? Agdirected : Agundirected, nullptr)) {}
   ~graphviz_graph() {
     if (laid_out_) gvFreeLayout(gvc_, g_);
     agclose(g_);
@@ -238,19 +286,31 @@ bool lay_out(model_diagram& d, std::string& problem) {
   // A drawing that cannot be brought into the frame with its shapes apart is
   // laid out again from other starting points and with Graphviz's other ways
   // of removing overlaps; the same model always takes the same attempts, and
-  // each starts from the model, never from a failed attempt's positions.
-  for (int attempt = 0;; ++attempt) {
-    std::string why;
+  // each starts from the model, never from a failed attempt's positions. A
+  // drawing whose lines cross is tried a few more times, and the one with
+  // the fewest crossings kept.
+  constexpr int kDrawingsCompared = 8;
+  std::optional<model_diagram> best;
+  int best_crossings = 0, drawings = 0;
+  std::string why;
+  for (int attempt = 0; attempt < kAttempts && drawings < kDrawingsCompared; ++attempt) {
     model_diagram trial = d;
-    if (lay_out_once(trial, attempt, anything_pinned, joining, why)) {
-      d = std::move(trial);
-      return true;
+    why.clear();
+    if (!lay_out_once(trial, attempt, anything_pinned, joining, why)) continue;
+    ++drawings;
+    int crossings = count_crossings(trial);
+    if (!best || crossings < best_crossings) {
+      best = std::move(trial);
+      best_crossings = crossings;
     }
-    if (attempt == kAttempts - 1) {
-      problem = why;
-      return false;
-    }
+    if (best_crossings == 0) break;
   }
+  if (!best) {
+    problem = why;
+    return false;
+  }
+  d = std::move(*best);
+  return true;
 }
 
 namespace {
@@ -274,7 +334,7 @@ void place_names(model_diagram& d, const std::set<int>& chosen) {
     if (o.is_flow() || !o.at) continue;
     shape_size s = size_of(o);
     if (o.kind == model_kind::note) {
-      model_point b = name_box(o.name);
+      model_point b = note_block(o.name, o.at->x);
       shapes.push_back({double(o.at->x), o.at->y - kNameLeading / 2.0, double(o.at->x + b.x),
                         o.at->y - kNameLeading / 2.0 + b.y});
       continue;
@@ -285,14 +345,7 @@ void place_names(model_diagram& d, const std::set<int>& chosen) {
   }
   for (const model_object& f : d.objects) {
     if (!f.is_flow()) continue;
-    line_of l{&f, {}};
-    std::vector<std::string> chain{f.from};
-    chain.insert(chain.end(), f.via.begin(), f.via.end());
-    chain.push_back(f.to);
-    for (const std::string& id : chain) {
-      const model_object* o = d.find(id);
-      if (o && o->at) l.points.push_back({double(o->at->x), double(o->at->y)});
-    }
+    line_of l{&f, drawn_path(d, f)};  // as drawn: from shape edge to shape edge
     if (l.points.size() >= 2) lines.push_back(l);
   }
   std::vector<rect> placed_names;
@@ -344,10 +397,11 @@ void place_names(model_diagram& d, const std::set<int>& chosen) {
       double len = std::hypot(q.x - p.x, q.y - p.y);
       if (len < 1) continue;
       double nx = -(q.y - p.y) / len, ny = (q.x - p.x) / len;
-      for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8}) {
-        for (double side : {0.0, 1.0, -1.0}) {
+      for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8, 0.35, 0.65, 0.25, 0.75, 0.15, 0.85}) {
+        for (double side : {0.0, 1.0, -1.0, 1.6, -1.6}) {
           double gap = side == 0 ? 0 : std::abs(nx) * hw + std::abs(ny) * hh + 40;
-          spot c{p.x + t * (q.x - p.x) + side * nx * gap, p.y + t * (q.y - p.y) + side * ny * gap};
+          double away = side == 0 ? 0 : (side > 0 ? 1 : -1) * (gap + (std::abs(side) - 1) * 400);
+          spot c{p.x + t * (q.x - p.x) + nx * away, p.y + t * (q.y - p.y) + ny * away};
           double k = cost(c);
           if (k < best_cost) best_cost = k, best = c;
         }
@@ -363,12 +417,12 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
                   std::map<std::pair<std::string, std::string>, int>& joining,
                   std::string& problem) {
   static const char* const kOverlapModes[] = {"false", "scalexy", "compress"};
-  graphviz_graph graph;
+  graphviz_graph graph(!anything_pinned && attempt == 0);
   Agraph_t* g = graph.get();
   set(g, "overlap", kOverlapModes[attempt % 3]);
   set(g, "sep", "+12");
   set(g, "splines", "false");
-  set(g, "start", std::to_string(7 + attempt / 3));  // fixed seeds: the same model, the same files
+  set(g, "start", std::to_string(7 + attempt));  // fixed seeds: the same model, the same files
   set(g, "mode", "major");
   std::map<std::string, Agnode_t*> nodes;
   std::vector<std::pair<model_object*, Agnode_t*>> labels;
@@ -398,7 +452,9 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
         o.kind == model_kind::note ? "note " + std::to_string(anonymous++) : "o " + o.id;
     shape_size s = size_of(o);
     if (o.kind == model_kind::note) {
-      model_point b = name_box(o.name);
+      // Placed anywhere inside the margin, a note keeps the lines it has at
+      // the margin: a line that fits there fits wherever it ends inside.
+      model_point b = note_block(o.name, o.at ? o.at->x : kFrameMargin);
       s = {double(b.x), double(b.y)};
     }
     Agnode_t* n = node(key, s, o.kind == model_kind::process ? "circle" : "box");
@@ -430,7 +486,15 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
     if (chain.size() > 2) agedge(g, chain[chain.size() / 2], l, nullptr, 1);
     labels.push_back({&o, l});
   }
-  graph.lay_out("neato");
+  // Without pins the first drawing is dot's: its ranks make the flows read
+  // one way, left to right across the landscape frame. Pins need neato.
+  bool ranked = !anything_pinned && attempt == 0;
+  if (ranked) {
+    set(g, "rankdir", "LR");
+    set(g, "nodesep", "0.3");
+    set(g, "ranksep", "0.4");
+  }
+  graph.lay_out(ranked ? "dot" : "neato");
 
   // From points back to diagram units, y downwards.
   auto position = [&](Agnode_t* n) {
@@ -570,6 +634,9 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   }
   // Splitters go before the flows, as the reader needs.
   d.objects.insert(d.objects.begin(), added.begin(), added.end());
+  std::set<std::string> movable;
+  for (const model_object& r : added) movable.insert(r.id);
+  separate_arrowheads(d, movable);
   place_names(d, chosen_labels);
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;

@@ -1,0 +1,172 @@
+#include "sa/layout/arrowheads.h"
+
+#include <cmath>
+#include <optional>
+#include <vector>
+
+#include "sa/geometry/page.h"
+#include "sa/geometry/plane.h"
+#include "sa/layout/flow_path.h"
+
+namespace {
+
+bool is_shape(const model_object& o) {
+  return o.kind == model_kind::process || o.kind == model_kind::external ||
+         o.kind == model_kind::store;
+}
+
+plane_point centre(const model_object& o) { return {double(o.at->x), double(o.at->y)}; }
+
+bool placed(const model_object* o) { return o != nullptr && o->at.has_value(); }
+
+// The arrowhead of `f`, when its ends are placed.
+bool head_of(const model_diagram& d, const model_object& f, plane_point& head) {
+  std::vector<plane_point> path = drawn_path(d, f);
+  if (path.empty()) return false;
+  head = path.back();
+  return true;
+}
+
+// True when the segment a-b meets a shape other than the objects `a_id` and
+// `b_id` (each shape taken as its bounding box).
+bool meets_other_shape(const model_diagram& d, plane_point a, plane_point b,
+                       const std::string& a_id, const std::string& b_id) {
+  for (const model_object& o : d.objects) {
+    if (!is_shape(o) || !o.at || o.id == a_id || o.id == b_id) continue;
+    double hw, hh;
+    if (o.kind == model_kind::process) {
+      hw = hh = o.radius.value_or(0);
+    } else {
+      model_point s = o.size.value_or(model_point{0, 0});
+      hw = s.x;
+      hh = s.y;
+    }
+    plane_box box{o.at->x - hw, o.at->y - hh, o.at->x + hw, o.at->y + hh};
+    if (segment_meets_box(a, b, box)) return true;
+  }
+  return false;
+}
+
+// True when the arrowhead of `f` lies clear of every other arrowhead.
+bool head_clear(const model_diagram& d, const model_object& f) {
+  plane_point mine;
+  if (!head_of(d, f, mine)) return true;
+  for (const model_object& g : d.objects) {
+    if (&g == &f || !g.is_flow()) continue;
+    plane_point other;
+    if (!head_of(d, g, other)) continue;
+    if (std::hypot(mine.x - other.x, mine.y - other.y) < kArrowheadsApart) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+namespace {
+
+constexpr int kInside = 100;  // how near the frame's edge a bend may lie
+
+bool inside_frame(model_point p) {
+  return p.x >= kInside && p.y >= kInside && p.x <= kFrameWidth - kInside &&
+         p.y <= kFrameHeight - kInside;
+}
+
+// True when `f`, bent at `bend`, has a clear arrowhead and lines that pass no
+// other shape.
+bool bend_works(const model_diagram& d, const model_object& f, const model_object& from,
+                const model_object& to, model_point bend) {
+  plane_point r{double(bend.x), double(bend.y)};
+  return head_clear(d, f) && !meets_other_shape(d, centre(from), r, from.id, "") &&
+         !meets_other_shape(d, r, centre(to), "", to.id);
+}
+
+// Moves a splitter the layout placed square to its flow's ends, step by
+// step; false, with the splitter back in place, when no step works.
+bool move_bend(model_diagram& d, model_object& f, model_object& splitter) {
+  constexpr int kStep = 100, kSteps = 20;
+  const model_object* from = d.find(f.from);
+  const model_object* to = d.find(f.to);
+  if (!placed(from) || !placed(to)) return false;
+  plane_point a = centre(*from), b = centre(*to);
+  double len = std::hypot(b.x - a.x, b.y - a.y);
+  if (len < 1) return false;
+  plane_point normal{-(b.y - a.y) / len, (b.x - a.x) / len};
+  model_point start = *splitter.at;
+  for (int step = 1; step <= kSteps; ++step) {
+    for (int side : {1, -1}) {
+      model_point p{start.x + static_cast<int>(std::lround(side * step * kStep * normal.x)),
+                    start.y + static_cast<int>(std::lround(side * step * kStep * normal.y))};
+      if (!inside_frame(p)) continue;
+      splitter.at = p;
+      if (bend_works(d, f, *from, *to, p)) return true;
+    }
+  }
+  splitter.at = start;
+  return false;
+}
+
+// A bend for a straight flow: a point the flow's last line comes from,
+// turned from the straight line a little at a time, either way, until the
+// arrowhead lands on a spot of its own. None when no turn works.
+std::optional<model_point> find_bend(model_diagram& d, model_object& f, const std::string& id) {
+  const model_object* from = d.find(f.from);
+  const model_object* to = d.find(f.to);
+  if (!placed(from) || !placed(to)) return std::nullopt;
+  plane_point a = centre(*from), b = centre(*to);
+  double len = std::hypot(a.x - b.x, a.y - b.y);
+  if (len < 1) return std::nullopt;
+  // The bend sits halfway along, so both lines stay long enough to read.
+  double reach = len / 2, heading = std::atan2(a.y - b.y, a.x - b.x);
+  constexpr double kTurn = 3.14159265358979 / 24;  // 7.5 degrees
+  f.via.push_back(id);
+  for (int step = 1; step <= 8; ++step) {
+    for (int side : {1, -1}) {
+      double angle = heading + side * step * kTurn;
+      model_point p{static_cast<int>(std::lround(b.x + reach * std::cos(angle))),
+                    static_cast<int>(std::lround(b.y + reach * std::sin(angle)))};
+      if (!inside_frame(p)) continue;
+      model_object* bend = d.find(id);
+      bend->at = p;
+      if (bend_works(d, f, *from, *to, p)) return p;
+    }
+  }
+  f.via.pop_back();
+  return std::nullopt;
+}
+
+}  // namespace
+
+void separate_arrowheads(model_diagram& d, std::set<std::string>& movable) {
+  int next_number = 1;
+  std::set<int> taken;
+  for (const model_object& o : d.objects) {
+    if (o.kind == model_kind::splitter) taken.insert(o.number);
+  }
+  for (std::size_t i = 0; i < d.objects.size(); ++i) {
+    if (!d.objects[i].is_flow() || head_clear(d, d.objects[i])) continue;
+    model_object& f = d.objects[i];
+    if (f.via.size() == 1 && movable.count(f.via[0])) {
+      if (model_object* splitter = d.find(f.via[0]); placed(splitter)) move_bend(d, f, *splitter);
+      continue;
+    }
+    if (!f.via.empty()) continue;  // the analyst's route
+    // A straight flow the layout drew gets a bend of its own: a new splitter,
+    // placed before the flows as the reader needs.
+    while (taken.count(next_number)) ++next_number;
+    model_object bend;
+    bend.kind = model_kind::splitter;
+    bend.number = next_number;
+    bend.id = file_letter(model_kind::splitter) + std::to_string(next_number);
+    bend.at = model_point{0, 0};
+    std::size_t flow_index = i + 1;  // the flow moves one place on
+    d.objects.insert(d.objects.begin(), bend);
+    model_object& moved = d.objects[flow_index];
+    if (find_bend(d, moved, bend.id)) {
+      taken.insert(next_number);
+      movable.insert(bend.id);
+      ++i;
+    } else {
+      d.objects.erase(d.objects.begin());
+    }
+  }
+}
