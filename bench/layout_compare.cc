@@ -8,6 +8,7 @@
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,43 @@ void compare(const std::string& what, const std::string& text) {
   }
 }
 
+// How far the shapes move when one flow is added to a generated diagram of
+// 15 objects and it is laid out again: the median move, as a share of the
+// frame's width.
+void small_edits() {
+  std::printf(
+      "\nOne flow added to a diagram of 15 objects: the median shape's move over the\n"
+      "frame's width (goal: below 0.10)\n");
+  std::vector<double> medians;
+  for (unsigned seed = 1; seed <= 10; ++seed) {
+    std::string text = generated(seed, 15);
+    std::string edited = text + "flow \"added data\" 1 -> 2\n";
+    std::vector<model_error> errors;
+    model before = read_model(text, errors);
+    model after = read_model(edited, errors);
+    if (!errors.empty() || before.diagrams.empty() || after.diagrams.empty()) continue;
+    std::string problem;
+    if (!lay_out(before.diagrams[0], problem) ||
+        !lay_out(after.diagrams[0], problem, &before.diagrams[0])) {
+      continue;
+    }
+    std::vector<double> moves;
+    for (const model_object& o : before.diagrams[0].objects) {
+      if (o.is_flow() || o.kind == model_kind::splitter || o.kind == model_kind::note) continue;
+      const model_object* moved = after.diagrams[0].find(o.id);
+      if (moved == nullptr || !o.at || !moved->at) continue;
+      moves.push_back(std::hypot(moved->at->x - o.at->x, moved->at->y - o.at->y));
+    }
+    if (moves.empty()) continue;
+    std::sort(moves.begin(), moves.end());
+    double median = moves[moves.size() / 2] / kFrameWidth;
+    medians.push_back(median);
+    std::printf("  seed %2u: %.3f\n", seed, median);
+  }
+  std::sort(medians.begin(), medians.end());
+  if (!medians.empty()) std::printf("  worst %.3f\n", medians.back());
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -201,5 +239,6 @@ int main(int argc, char** argv) {
     text << in.rdbuf();
     compare(argv[i], text.str());
   }
+  small_edits();
   return 0;
 }

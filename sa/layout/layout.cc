@@ -12,6 +12,7 @@
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/plane.h"
 #include "sa/layout/arrowheads.h"
+#include "sa/layout/earlier_drawing.h"
 #include "sa/layout/flow_path.h"
 
 namespace {
@@ -104,6 +105,9 @@ int count_crossings(const model_diagram& d) {
 bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
                   std::map<std::pair<std::string, std::string>, int>& joining,
                   std::string& problem);
+bool lay_out_attempts(model_diagram& d, bool anything_pinned,
+                      std::map<std::pair<std::string, std::string>, int>& joining,
+                      std::string& problem);
 
 // Pushes shapes that the compression brought over each other apart, along
 // the direction they overlap least, and keeps every shape inside the frame's
@@ -245,7 +249,7 @@ model_point box_size_for(const std::string& name) {
   return {3000, 400};
 }
 
-bool lay_out(model_diagram& d, std::string& problem) {
+bool lay_out(model_diagram& d, std::string& problem, const model_diagram* earlier) {
   // Sizes first: the layout keeps shapes of these sizes apart.
   for (model_object& o : d.objects) {
     if (o.kind == model_kind::process && !o.radius) o.radius = process_radius_for(o.name);
@@ -283,12 +287,38 @@ bool lay_out(model_diagram& d, std::string& problem) {
     }
   }
 
-  // A drawing that cannot be brought into the frame with its shapes apart is
-  // laid out again from other starting points and with Graphviz's other ways
-  // of removing overlaps; the same model always takes the same attempts, and
-  // each starts from the model, never from a failed attempt's positions. A
-  // drawing whose lines cross is tried a few more times, and the one with
-  // the fewest crossings kept.
+  // A drawing an earlier run made is kept where it holds: its shapes stay
+  // where they were (what the layout chose for flows, names and new shapes
+  // is chosen again), so a small edit of the model moves little. Only when
+  // that cannot be drawn is the diagram laid out afresh.
+  if (earlier != nullptr) {
+    model_diagram kept = d;
+    if (keep_earlier_drawing(kept, *earlier)) {
+      bool open = false;
+      for (const model_object& o : kept.objects) {
+        open |= o.is_flow() ? !o.label : !o.at;
+      }
+      std::string ignored;
+      if (!open || lay_out_attempts(kept, true, joining, ignored)) {
+        d = std::move(kept);
+        return true;
+      }
+    }
+  }
+  return lay_out_attempts(d, anything_pinned, joining, problem);
+}
+
+namespace {
+
+// A drawing that cannot be brought into the frame with its shapes apart is
+// laid out again from other starting points and with Graphviz's other ways
+// of removing overlaps; the same model always takes the same attempts, and
+// each starts from the model, never from a failed attempt's positions. A
+// drawing whose lines cross is tried a few more times, and the one with the
+// fewest crossings kept.
+bool lay_out_attempts(model_diagram& d, bool anything_pinned,
+                      std::map<std::pair<std::string, std::string>, int>& joining,
+                      std::string& problem) {
   constexpr int kDrawingsCompared = 8;
   std::optional<model_diagram> best;
   int best_crossings = 0, drawings = 0;
@@ -312,6 +342,8 @@ bool lay_out(model_diagram& d, std::string& problem) {
   d = std::move(*best);
   return true;
 }
+
+}  // namespace
 
 namespace {
 

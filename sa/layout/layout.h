@@ -21,8 +21,13 @@ constexpr int kFrameMargin = 400;
 
 // Fills in every position, radius, size and name offset the diagram leaves
 // open (splitters it adds get numbers). False, with the reason in `problem`,
-// when the diagram cannot be laid out inside the frame.
-bool lay_out(model_diagram& d, std::string& problem);
+// when the diagram cannot be laid out inside the frame. `earlier` is the same
+// diagram as an earlier run laid it out, if there is one: its shapes stay
+// where it had them while the result can be drawn, so that a small edit of
+// the model moves the drawing little; flows, names and new shapes are laid
+// out again. Without it, and without pins, the drawing starts from dot's
+// ranks.
+bool lay_out(model_diagram& d, std::string& problem, const model_diagram* earlier = nullptr);
 
 // The radius a process needs for its name, and the half width and half
 // height a box needs for its name (multiples of 50).

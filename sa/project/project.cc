@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <optional>
 
 #include "sa/diagram/dfd_reader.h"
 #include "sa/diagram/dfdutils.h"
@@ -350,6 +351,17 @@ void link_levels(project& p, bool read_parents) {
 }
 
 }  // namespace
+
+std::optional<project_diagram> read_diagram_file(const std::string& path) {
+  load_options options;
+  options.dictionary = false;
+  options.parents = false;
+  options.minispecs = false;
+  project p = fresh_project(options);
+  project_diagram d;
+  if (!read_diagram(p, path, d) || !p.problems.empty()) return std::nullopt;
+  return d;
+}
 
 project load_project(const std::vector<std::string>& arguments, const load_options& options) {
   project p = fresh_project(options);

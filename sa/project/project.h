@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -157,6 +158,11 @@ struct load_options {
 // entry pointer taken from it. Inputs must be regular files: a device, a
 // FIFO or a folder is refused without being read.
 project load_project(const std::vector<std::string>& arguments, const load_options& options);
+
+// One diagram file read on its own, at any path (the drawing an earlier
+// layout wrote); none when it cannot be read, or the reader had anything to
+// say about it. It starts the diagram module afresh, as load_project does.
+std::optional<project_diagram> read_diagram_file(const std::string& path);
 
 // A project from a model text (read with read_model, no errors) in `file`:
 // each diagram of the model as if read from its diagram file, its objects at

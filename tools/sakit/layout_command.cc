@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,6 +35,20 @@ bool laid_out_by_us(const std::string& path) {
               std::strncmp(line, kLaidOutMark, std::strlen(kLaidOutMark)) == 0;
   std::fclose(f);
   return ours;
+}
+
+// The diagram as the layout wrote it into `directory` before, if it did.
+std::optional<model_diagram> earlier_drawing(const std::string& directory,
+                                             const std::string& number) {
+  std::string path = directory + "/" + dfd_file_name(number.c_str());
+  if (!laid_out_by_us(path)) return std::nullopt;
+  std::optional<project_diagram> read = read_diagram_file(path);
+  if (!read) return std::nullopt;
+  project p;
+  p.diagrams.push_back(std::move(*read));
+  model m = model_of(p);
+  if (m.diagrams.empty()) return std::nullopt;
+  return std::move(m.diagrams.front());
 }
 
 std::string base_name(const std::string& path) {
@@ -89,7 +104,10 @@ int run_layout_command(int argc, const char* const* argv) {
   bool ok = true;
   for (model_diagram& d : m.diagrams) {
     std::string problem;
-    if (!lay_out(d, problem)) {
+    // The drawing this layout wrote before, if it is there: its shapes stay
+    // where they were, so an edit of the model moves little.
+    std::optional<model_diagram> earlier = earlier_drawing(directory, d.number);
+    if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
       std::fprintf(diag_err(), "%s\n", format_error(model_file, {d.line, 1, problem}).c_str());
       ok = false;
       continue;
