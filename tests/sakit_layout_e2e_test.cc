@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -82,7 +83,7 @@ bool overlap(const box& a, const box& b) {
 // in `dir`: shapes inside the frame and apart, flow names off the shapes,
 // route points outside the shapes a flow clips to.
 // With `no_collisions`, also nothing else a reader would call a collision
-// (the layout does not reach that on every model yet: see the benchmark).
+// (with pins the layout does not reach that on every model yet).
 void expect_drawable(const std::string& dir, bool no_collisions = false) {
   scoped_temp_cwd keep;  // load_project reads the current directory
   fs::current_path(dir);
@@ -263,6 +264,37 @@ TEST(SakitLayout, TheSameModelGivesTheSameFilesOnEveryRun) {
   expect_drawable(dir.file("run0"), true);
 }
 
+// The shape lines of a diagram file (processes, externals, stores): their
+// places and sizes.
+std::vector<std::string> shape_lines(const std::string& file) {
+  std::vector<std::string> lines;
+  std::istringstream in(file);
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && (line[0] == 'P' || line[0] == 'E' || line[0] == 'S'))
+      lines.push_back(line);
+  }
+  return lines;
+}
+
+// Laying out again where the layout wrote before keeps its drawing: the
+// same model gives the same bytes, and a flow added moves no shape.
+TEST(SakitLayout, LayingOutAgainKeepsTheEarlierDrawing) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"), kPharmacy);
+  ASSERT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);
+  std::string first = read_file(dir.file("0.DFD"));
+  ASSERT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("0.DFD")), first);
+
+  write_file(dir.file("m.sa"), std::string(kPharmacy) + "flow \"recall notice\" 2 -> WRD\n");
+  program_run r = sakit({"layout", "m.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string edited = read_file(dir.file("0.DFD"));
+  EXPECT_EQ(shape_lines(edited), shape_lines(first));
+  EXPECT_NE(edited.find(",recall notice,P2,E1,"), std::string::npos);
+  expect_drawable(dir.path());
+}
+
 // Each flow's name beside its own line: off the shapes, crossed by no other
 // line, nearer its own line than any other (a 24-object model whose names
 // Graphviz alone leaves beside other lines).
@@ -323,7 +355,7 @@ TEST(SakitLayout, PinnedObjectsStayWhereTheAnalystPutThem) {
 }
 
 TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {
-  for (unsigned seed = 1; seed <= 8; ++seed) {
+  for (unsigned seed = 1; seed <= 10; ++seed) {
     SCOPED_TRACE("seed " + std::to_string(seed));
     temp_dir dir;
     write_file(dir.file("g.sa"), generated_model(seed));
@@ -331,7 +363,7 @@ TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {
     fs::create_directories(dir.file("second"));
     program_run first = sakit({"layout", "g.sa", "-o", "first"}, dir.path());
     ASSERT_EQ(first.status, 0) << first.err;
-    expect_drawable(dir.file("first"));
+    expect_drawable(dir.file("first"), true);
     // Laid-out files to text, and that text laid out again: the same files.
     program_run text = sakit({"text", "-o", "../back.sa"}, dir.file("first"));
     ASSERT_EQ(text.status, 0) << text.err;
@@ -352,7 +384,7 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   program_run r = sakit({"layout", "library.sa"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(diagram_files(dir.path()), (std::vector<std::string>{"-.DFD", "0.DFD"}));
-  expect_drawable(dir.path());
+  expect_drawable(dir.path(), true);
   // Pinned objects keep their place.
   write_file(dir.file("pinned.sa"),
              "diagram 0\nprocess 1 \"Fixed\" at 2000 3000\nprocess 2 \"Free\"\n"

@@ -11,9 +11,11 @@
 
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/plane.h"
-#include "sa/layout/arrowheads.h"
+#include "sa/layout/drawing_metrics.h"
 #include "sa/layout/earlier_drawing.h"
+#include "sa/layout/flow_bends.h"
 #include "sa/layout/flow_path.h"
+#include "sa/project/project.h"
 
 namespace {
 
@@ -68,38 +70,13 @@ shape_size size_of(const model_object& o) {
 
 constexpr int kAttempts = 24;
 
-// Pairs of flow lines (centre to centre, through their route points) that
-// cross.
-int count_crossings(const model_diagram& d) {
-  struct line {
-    std::size_t flow;
-    plane_point a, b;
-  };
-  std::vector<line> lines;
-  for (std::size_t i = 0; i < d.objects.size(); ++i) {
-    const model_object& f = d.objects[i];
-    if (!f.is_flow()) continue;
-    std::vector<std::string> chain{f.from};
-    chain.insert(chain.end(), f.via.begin(), f.via.end());
-    chain.push_back(f.to);
-    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
-      const model_object* p = d.find(chain[k]);
-      const model_object* q = d.find(chain[k + 1]);
-      if (!p || !q || !p->at || !q->at) continue;
-      lines.push_back(
-          {i, {double(p->at->x), double(p->at->y)}, {double(q->at->x), double(q->at->y)}});
-    }
-  }
-  int crossings = 0;
-  for (std::size_t a = 0; a < lines.size(); ++a) {
-    for (std::size_t b = a + 1; b < lines.size(); ++b) {
-      if (lines[a].flow != lines[b].flow &&
-          segments_cross(lines[a].a, lines[a].b, lines[b].a, lines[b].b)) {
-        ++crossings;
-      }
-    }
-  }
-  return crossings;
+// How far a drawing falls short: its crossing lines and, weighing more, its
+// collisions (shapes over each other, lines through shapes, names over
+// shapes or crossed or nearer another line, arrowheads on one spot), as the
+// drawing's reader would count them.
+int drawing_faults(const model_diagram& d) {
+  drawing_metrics m = measure_drawing(diagram_of_model(d, ""));
+  return m.crossings + 3 * static_cast<int>(m.collisions.size());
 }
 
 bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
@@ -123,6 +100,9 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
                   const std::vector<bool>& fixed, const std::vector<placed_line>& lines,
                   const std::vector<bool>& obstacle, double room_x, double room_y) {
   constexpr double kGap = 60;
+  // Pushing apart settles within a few hundred rounds when it can; beyond
+  // that it only swings, and the caller tries another drawing.
+  constexpr int kRounds = 1000;
   std::vector<double> x, y, w, h;
   for (std::size_t i = 0; i < placed.size(); ++i) {
     x.push_back(placed[i].x);
@@ -132,7 +112,7 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
   }
   double left = (kFrameWidth - room_x) / 2, top = (kFrameHeight - room_y) / 2;
   bool apart = false;
-  for (int round = 0; round < 3000 && !apart; ++round) {
+  for (int round = 0; round < kRounds && !apart; ++round) {
     apart = true;
     for (std::size_t i = 0; i < placed.size(); ++i) {
       for (std::size_t j = i + 1; j < placed.size(); ++j) {
@@ -158,7 +138,7 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
     // A line keeps clear of the shapes it does not end at: the shape moves
     // off it, square to it.
     for (const placed_line& l : lines) {
-      double lx = x[l.b] - x[l.a], ly = y[l.b] - y[l.a], len = std::hypot(lx, ly);
+      double lx = x[l.b] - x[l.a], ly = y[l.b] - y[l.a], len = std::sqrt(lx * lx + ly * ly);
       if (len < 1) continue;
       for (std::size_t k = 0; k < placed.size(); ++k) {
         if (!obstacle[k] || fixed[k] || k == l.a || k == l.b) continue;
@@ -314,26 +294,26 @@ namespace {
 // laid out again from other starting points and with Graphviz's other ways
 // of removing overlaps; the same model always takes the same attempts, and
 // each starts from the model, never from a failed attempt's positions. A
-// drawing whose lines cross is tried a few more times, and the one with the
-// fewest crossings kept.
+// drawing with crossing lines or collisions is tried a few more times, and
+// the one with the fewest faults kept.
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                       std::map<std::pair<std::string, std::string>, int>& joining,
                       std::string& problem) {
-  constexpr int kDrawingsCompared = 8;
+  constexpr int kDrawingsCompared = 16;
   std::optional<model_diagram> best;
-  int best_crossings = 0, drawings = 0;
+  int best_faults = 0, drawings = 0;
   std::string why;
   for (int attempt = 0; attempt < kAttempts && drawings < kDrawingsCompared; ++attempt) {
     model_diagram trial = d;
     why.clear();
     if (!lay_out_once(trial, attempt, anything_pinned, joining, why)) continue;
     ++drawings;
-    int crossings = count_crossings(trial);
-    if (!best || crossings < best_crossings) {
+    int faults = drawing_faults(trial);
+    if (!best || faults < best_faults) {
       best = std::move(trial);
-      best_crossings = crossings;
+      best_faults = faults;
     }
-    if (best_crossings == 0) break;
+    if (best_faults == 0) break;
   }
   if (!best) {
     problem = why;
@@ -429,10 +409,13 @@ void place_names(model_diagram& d, const std::set<int>& chosen) {
       double len = std::hypot(q.x - p.x, q.y - p.y);
       if (len < 1) continue;
       double nx = -(q.y - p.y) / len, ny = (q.x - p.x) / len;
-      for (double t : {0.5, 0.4, 0.6, 0.3, 0.7, 0.2, 0.8, 0.35, 0.65, 0.25, 0.75, 0.15, 0.85}) {
-        for (double side : {0.0, 1.0, -1.0, 1.6, -1.6}) {
-          double gap = side == 0 ? 0 : std::abs(nx) * hw + std::abs(ny) * hh + 40;
-          double away = side == 0 ? 0 : (side > 0 ? 1 : -1) * (gap + (std::abs(side) - 1) * 400);
+      // From the middle outwards, so that of equal places the most central
+      // wins; on the line, just beside it, and further off.
+      for (int step = 0; step <= 16; ++step) {
+        double t = 0.5 + (step % 2 ? 1 : -1) * 0.05 * ((step + 1) / 2);
+        for (double side : {0.0, 1.0, -1.0, 2.0, -2.0, 3.0, -3.0}) {
+          double gap = std::abs(nx) * hw + std::abs(ny) * hh + 40;
+          double away = side == 0 ? 0 : (side > 0 ? 1 : -1) * (gap + (std::abs(side) - 1) * 300);
           spot c{p.x + t * (q.x - p.x) + nx * away, p.y + t * (q.y - p.y) + ny * away};
           double k = cost(c);
           if (k < best_cost) best_cost = k, best = c;
@@ -668,7 +651,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   d.objects.insert(d.objects.begin(), added.begin(), added.end());
   std::set<std::string> movable;
   for (const model_object& r : added) movable.insert(r.id);
-  separate_arrowheads(d, movable);
+  bend_flows_clear(d, movable);
   place_names(d, chosen_labels);
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;

@@ -432,6 +432,8 @@ std::map<int, std::vector<allowance>> model_allowances(std::string_view text) {
 // coordinate or size one towards zero.
 int read_value(int file_value) { return file_value < 0 ? file_value + 1 : file_value; }
 
+}  // namespace
+
 project_diagram diagram_of_model(const model_diagram& md, const std::string& file,
                                  const std::map<int, std::vector<allowance>>& allowed) {
   project_diagram d;
@@ -482,8 +484,6 @@ project_diagram diagram_of_model(const model_diagram& md, const std::string& fil
   }
   return d;
 }
-
-}  // namespace
 
 project load_model_project(const model& m, const std::string& file, std::string_view text,
                            const load_options& options) {

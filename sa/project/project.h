@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -158,6 +159,13 @@ struct load_options {
 // entry pointer taken from it. Inputs must be regular files: a device, a
 // FIFO or a folder is refused without being read.
 project load_project(const std::vector<std::string>& arguments, const load_options& options);
+
+struct model_diagram;
+// A diagram of a model as a project diagram, as if read from its diagram
+// file (no file is read or written): its objects at their statements' lines
+// with the analyst's ids, and the allowances of the statements' comments.
+project_diagram diagram_of_model(const model_diagram& md, const std::string& file,
+                                 const std::map<int, std::vector<allowance>>& allowed = {});
 
 // One diagram file read on its own, at any path (the drawing an earlier
 // layout wrote); none when it cannot be read, or the reader had anything to

@@ -68,7 +68,9 @@ int run_layout_command(int argc, const char* const* argv) {
       std::fputs(
           "\nLays the model out and writes one diagram file per diagram into DIR (the\n"
           "current directory by default), named by the diagram's number (-.DFD, 0.DFD,\n"
-          "03C.DFD ...). A file the layout did not write is never replaced unless\n"
+          "03C.DFD ...). Where it wrote a diagram's file before, it keeps that\n"
+          "drawing and lays out only what the model added or changed. A file the\n"
+          "layout did not write is never replaced unless\n"
           "--force; every file is written to a temporary name and renamed, so a failed\n"
           "run leaves the old files whole. The model text is described in sakit(5).\n",
           stdout);

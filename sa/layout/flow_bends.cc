@@ -1,4 +1,4 @@
-#include "sa/layout/arrowheads.h"
+#include "sa/layout/flow_bends.h"
 
 #include <cmath>
 #include <optional>
@@ -115,19 +115,23 @@ std::optional<model_point> find_bend(model_diagram& d, model_object& f, const st
   plane_point a = centre(*from), b = centre(*to);
   double len = std::hypot(a.x - b.x, a.y - b.y);
   if (len < 1) return std::nullopt;
-  // The bend sits halfway along, so both lines stay long enough to read.
-  double reach = len / 2, heading = std::atan2(a.y - b.y, a.x - b.x);
+  // The bend sits halfway along first, so both lines stay long enough to
+  // read, then nearer either end.
+  double heading = std::atan2(a.y - b.y, a.x - b.x);
   constexpr double kTurn = 3.14159265358979 / 24;  // 7.5 degrees
   f.via.push_back(id);
-  for (int step = 1; step <= 8; ++step) {
-    for (int side : {1, -1}) {
-      double angle = heading + side * step * kTurn;
-      model_point p{static_cast<int>(std::lround(b.x + reach * std::cos(angle))),
-                    static_cast<int>(std::lround(b.y + reach * std::sin(angle)))};
-      if (!inside_frame(p)) continue;
-      model_object* bend = d.find(id);
-      bend->at = p;
-      if (bend_works(d, f, *from, *to, p)) return p;
+  for (double share : {0.5, 0.35, 0.65}) {
+    double reach = len * share;
+    for (int step = 1; step <= 12; ++step) {
+      for (int side : {1, -1}) {
+        double angle = heading + side * step * kTurn;
+        model_point p{static_cast<int>(std::lround(b.x + reach * std::cos(angle))),
+                      static_cast<int>(std::lround(b.y + reach * std::sin(angle)))};
+        if (!inside_frame(p)) continue;
+        model_object* bend = d.find(id);
+        bend->at = p;
+        if (bend_works(d, f, *from, *to, p)) return p;
+      }
     }
   }
   f.via.pop_back();
@@ -136,14 +140,31 @@ std::optional<model_point> find_bend(model_diagram& d, model_object& f, const st
 
 }  // namespace
 
-void separate_arrowheads(model_diagram& d, std::set<std::string>& movable) {
+namespace {
+
+// True when a line of `f` passes through a shape other than its ends.
+bool runs_through_shape(const model_diagram& d, const model_object& f) {
+  std::vector<plane_point> path = drawn_path(d, f);
+  for (std::size_t i = 0; i + 1 < path.size(); ++i) {
+    if (meets_other_shape(d, path[i], path[i + 1], i == 0 ? f.from : "",
+                          i + 2 == path.size() ? f.to : "")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
+void bend_flows_clear(model_diagram& d, std::set<std::string>& movable) {
   int next_number = 1;
   std::set<int> taken;
   for (const model_object& o : d.objects) {
     if (o.kind == model_kind::splitter) taken.insert(o.number);
   }
   for (std::size_t i = 0; i < d.objects.size(); ++i) {
-    if (!d.objects[i].is_flow() || head_clear(d, d.objects[i])) continue;
+    if (!d.objects[i].is_flow()) continue;
+    if (head_clear(d, d.objects[i]) && !runs_through_shape(d, d.objects[i])) continue;
     model_object& f = d.objects[i];
     if (f.via.size() == 1 && movable.count(f.via[0])) {
       if (model_object* splitter = d.find(f.via[0]); placed(splitter)) move_bend(d, f, *splitter);
