@@ -12,6 +12,8 @@ token_lookahead::token_lookahead(text_reader& in, bool fold_case)
   // A thread pays for large texts only, and only for texts that are there to
   // be read: a pipe's writer could keep it waiting after the parser gave up.
   if (in.size_hint() < kThreadFrom) return;
+  // The threads poll for each other: that pays only with a processor each.
+  if (std::thread::hardware_concurrency() < 2) return;
   try {
     thread_ = std::thread([this] { scanner(); });
   } catch (const std::system_error&) {

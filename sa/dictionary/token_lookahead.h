@@ -11,8 +11,9 @@
 // ahead. Scanning runs on a thread of its own, a few batches ahead of the
 // parser; the lookups stay on the parser's thread, which alone touches the
 // store. The batches are taken when the lookahead is made (std::bad_alloc
-// when there is no memory for them). Small texts, texts of unknown size and
-// texts for which no thread can be had are scanned on the parser's thread.
+// when there is no memory for them). Small texts, texts of unknown size,
+// texts for which no thread can be had and machines with one processor
+// have the parser's thread scan.
 #pragma once
 
 #include <array>
