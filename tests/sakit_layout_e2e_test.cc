@@ -341,7 +341,7 @@ TEST(SakitLayout, PinnedObjectsStayWhereTheAnalystPutThem) {
   program_run r = sakit({"layout", "m.sa"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_NE(read_file(dir.file("0.DFD")).find("\nP2,Dispense drugs,2000,6500,"), std::string::npos);
-  expect_drawable(dir.path());
+  expect_drawable(dir.path(), true);
 
   std::string outside = kPharmacy;
   outside.replace(outside.find("process 2 \"Dispense drugs\"\n"), 27,

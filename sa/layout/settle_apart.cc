@@ -9,6 +9,8 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
                   const std::vector<bool>& fixed, const std::vector<placed_line>& lines,
                   const std::vector<bool>& obstacle, double room_x, double room_y) {
   constexpr double kGap = 60;
+  constexpr double kLineRoom = 700;     // the least stretch of line between two joined shapes
+  constexpr int kLineRoomRounds = 200;  // after these, only overlaps move shapes
   // Pushing apart settles within a few hundred rounds when it can; beyond
   // that it only swings, and the caller tries another drawing.
   constexpr int kRounds = 1000;
@@ -62,6 +64,30 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
         x[k] += s * nx * (need - std::abs(side));
         y[k] += s * ny * (need - std::abs(side));
       }
+    }
+    // A flow between two shapes needs a stretch of line to show its name
+    // beside: shapes a line joins move that much apart along it, as far as
+    // the other rules let them, in the first rounds (later it would only
+    // keep the overlaps from settling).
+    for (const placed_line& l : lines) {
+      if (round >= kLineRoomRounds) break;
+      if (!obstacle[l.a] || !obstacle[l.b] || (fixed[l.a] && fixed[l.b])) continue;
+      double lx = x[l.b] - x[l.a], ly = y[l.b] - y[l.a], len = std::sqrt(lx * lx + ly * ly);
+      if (len < 1) continue;
+      double ux = lx / len, uy = ly / len;
+      double reach = [&](std::size_t k) {
+        return std::abs(ux) * w[k] / 2 + std::abs(uy) * h[k] / 2;
+      }(l.a) + [&](std::size_t k) {
+        return std::abs(ux) * w[k] / 2 + std::abs(uy) * h[k] / 2;
+      }(l.b);
+      double short_by = kLineRoom - (len - reach);
+      if (short_by <= 0) continue;
+      // A wish, not a rule: it never keeps the shapes from counting as apart.
+      double share_a = fixed[l.a] ? 0 : fixed[l.b] ? 1 : 0.5, share_b = 1 - share_a;
+      x[l.a] -= ux * short_by * share_a;
+      y[l.a] -= uy * short_by * share_a;
+      x[l.b] += ux * short_by * share_b;
+      y[l.b] += uy * short_by * share_b;
     }
     for (std::size_t i = 0; i < placed.size(); ++i) {
       if (fixed[i]) continue;
