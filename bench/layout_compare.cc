@@ -25,30 +25,18 @@
 #include "sa/layout/layout.h"
 #include "sa/model/model_reader.h"
 #include "sa/project/project.h"
+#include "testing/generated_shapes.h"
 
 namespace {
 
 std::string generated(unsigned seed, int objects) {
   std::mt19937 rng(seed);
-  const char* words[] = {"order",  "invoice", "payment", "customer", "stock",   "item",
-                         "parcel", "request", "notice",  "report",   "account", "ledger"};
-  auto word = [&] { return std::string(words[rng() % 12]); };
+  auto word = [&] { return std::string(kGeneratedWords[rng() % kGeneratedWordCount]); };
   int shapes = std::max(3, objects / 2), processes = std::max(2, shapes / 2);
   int externals = std::max(1, (shapes - processes) / 2), stores = shapes - processes - externals;
-  std::string text = "diagram 0 \"Generated\"\n";
   std::vector<std::string> ids;
-  for (int i = 1; i <= processes; ++i) {
-    text += "process " + std::to_string(i) + " \"" + word() + " " + word() + "\"\n";
-    ids.push_back(std::to_string(i));
-  }
-  for (int i = 1; i <= externals; ++i) {
-    text += "external E" + std::to_string(i) + " \"" + word() + "\"\n";
-    ids.push_back("E" + std::to_string(i));
-  }
-  for (int i = 1; i <= stores; ++i) {
-    text += "store S" + std::to_string(i) + " \"" + word() + " file\"\n";
-    ids.push_back("S" + std::to_string(i));
-  }
+  std::string text =
+      "diagram 0 \"Generated\"\n" + generated_shapes(processes, externals, stores, word, ids);
   for (int i = 0; i < objects - shapes; ++i) {
     std::string from = std::to_string(1 + rng() % processes), to = ids[rng() % ids.size()];
     if (to == from) continue;

@@ -17,6 +17,7 @@
 #include "sa/layout/drawing_metrics.h"
 #include "sa/project/project.h"
 #include "testing/captured_streams.h"
+#include "testing/generated_shapes.h"
 #include "testing/run_program.h"
 
 namespace fs = std::filesystem;
@@ -39,27 +40,14 @@ std::vector<std::string> diagram_files(const std::string& dir) {
 // A model of up to 30 objects a diagram, from a seed.
 std::string generated_model(unsigned seed) {
   std::mt19937 rng(seed);
-  const char* words[] = {"order",  "invoice", "payment", "customer", "stock",   "item",
-                         "parcel", "request", "notice",  "report",   "account", "ledger"};
-  auto word = [&] { return std::string(words[rng() % 12]); };
+  auto word = [&] { return std::string(kGeneratedWords[rng() % kGeneratedWordCount]); };
   std::string text;
   for (const char* number : {"0", "0.1"}) {
     text += std::string("diagram ") + number + " \"Generated " + std::to_string(seed) + "\"\n";
     int processes = 6 + static_cast<int>(rng() % 7), externals = 2 + static_cast<int>(rng() % 3),
         stores = 2 + static_cast<int>(rng() % 3);
     std::vector<std::string> ids;
-    for (int i = 1; i <= processes; ++i) {
-      text += "process " + std::to_string(i) + " \"" + word() + " " + word() + "\"\n";
-      ids.push_back(std::to_string(i));
-    }
-    for (int i = 1; i <= externals; ++i) {
-      text += "external E" + std::to_string(i) + " \"" + word() + "\"\n";
-      ids.push_back("E" + std::to_string(i));
-    }
-    for (int i = 1; i <= stores; ++i) {
-      text += "store S" + std::to_string(i) + " \"" + word() + " file\"\n";
-      ids.push_back("S" + std::to_string(i));
-    }
+    text += generated_shapes(processes, externals, stores, word, ids);
     int flows = 30 - static_cast<int>(ids.size());
     for (int i = 0; i < flows; ++i) {
       std::string from = std::to_string(1 + rng() % processes);
