@@ -14,7 +14,6 @@
 #include <thread>
 #include <vector>
 
-#include "testing/eventually.h"
 #include "testing/run_program.h"
 
 namespace fs = std::filesystem;
@@ -42,6 +41,37 @@ int run_detached(const std::vector<std::string>& command,
   return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
+// Starts a virtual X server on a display number it picks itself: test
+// processes run side by side, and two that chose the same free number would
+// share one server, which the first to finish would take down under the other.
+// The display (":N"), or empty when the server did not come up.
+std::string start_display(pid_t* server) {
+  int report[2];
+  if (pipe(report) != 0) return "";
+  pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    int null = open("/dev/null", O_RDWR);
+    dup2(null, 0);
+    dup2(null, 1);
+    dup2(null, 2);
+    close(report[0]);
+    if (report[1] != 3) {
+      dup2(report[1], 3);
+      close(report[1]);
+    }
+    exec_in_child("Xvfb", {"-displayfd", "3", "-screen", "0", "1024x768x24", "-nolisten", "tcp"},
+                  "/tmp", {});
+  }
+  close(report[1]);
+  *server = pid;
+  std::string number;
+  char c;
+  while (read(report[0], &c, 1) == 1 && c != '\n') number += c;
+  close(report[0]);
+  return number.empty() ? "" : ":" + number;
+}
+
 const char kError[] = "BOX ZEL Graphics Configuration Error|";
 
 class Korvatin : public ::testing::Test {
@@ -50,16 +80,8 @@ class Korvatin : public ::testing::Test {
     ASSERT_TRUE(fs::exists(bin_dir() + "/korvatin.exe")) << "korvatin.exe was not built";
     char tmpl[] = "/tmp/korvatin_wine.XXXXXX";
     prefix_ = mkdtemp(tmpl);
-    for (int n = 90; n < 140; ++n) {
-      if (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
-          fs::exists("/tmp/.X" + std::to_string(n) + "-lock"))
-        continue;
-      display_ = ":" + std::to_string(n);
-      break;
-    }
-    run_detached({"Xvfb", display_, "-screen", "0", "1024x768x24", "-nolisten", "tcp"}, {}, false,
-                 &xvfb_);
-    eventually([&] { return fs::exists("/tmp/.X11-unix/X" + display_.substr(1)); });
+    display_ = start_display(&xvfb_);
+    ASSERT_FALSE(display_.empty()) << "Xvfb did not start";
     // One server for the whole suite, started first so that no Wine program
     // starts one that would hold the test's pipes.
     ASSERT_EQ(run_detached({"wineserver", "-p"}, environment()), 0);
