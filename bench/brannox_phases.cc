@@ -1,8 +1,13 @@
 // Times BRANNOX's phases separately on one dictionary file: read, sort, write.
 //
-//   brannox_phases data.dct
+//   brannox_phases data.dct [WRITES]
+//
+// With WRITES, the sorted store is written that many times and the best
+// time is given: one write is too short to compare two ways of writing on a
+// machine whose speed varies from second to second.
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 
 #include "sa/dictionary/dict_reader.h"
@@ -31,8 +36,8 @@ void print_memory(const char* when) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 2) {
-    std::fprintf(stderr, "usage: brannox_phases DICTIONARY\n");
+  if (argc != 2 && argc != 3) {
+    std::fprintf(stderr, "usage: brannox_phases DICTIONARY [WRITES]\n");
     return 2;
   }
   using clock = std::chrono::steady_clock;
@@ -52,12 +57,18 @@ int main(int argc, char** argv) {
   entry_order order = sort_entries();
   auto t2 = clock::now();
   print_memory("after sort");
-  formatted_writer w(out);
-  write_sections(w, order);
-  std::fflush(out);
-  auto t3 = clock::now();
+  int writes = argc == 3 ? std::atoi(argv[2]) : 1;
+  double best_write = 0;
+  for (int i = 0; i < writes; ++i) {
+    auto start = clock::now();
+    formatted_writer w(out);
+    write_sections(w, order);
+    std::fflush(out);
+    double took = seconds(start, clock::now());
+    if (i == 0 || took < best_write) best_write = took;
+  }
   print_memory("after write");
-  std::printf("entries %d  read %.3f s  sort %.3f s  write %.3f s\n", dict_entry_count,
-              seconds(t0, t1), seconds(t1, t2), seconds(t2, t3));
+  std::printf("entries %d  read %.3f s  sort %.3f s  write %.4f s\n", dict_entry_count,
+              seconds(t0, t1), seconds(t1, t2), best_write);
   return 0;
 }

@@ -7,19 +7,18 @@
 
 text_buffer::~text_buffer() { std::free(data_); }
 
-void text_buffer::append(const char* text, std::size_t size) {
+void text_buffer::grow_and_append(const char* text, std::size_t size) {
+  // Once failed, the text is void and is laid out again elsewhere.
   if (failed_) return;
-  if (capacity_ - size_ < size) {
-    std::size_t wanted = capacity_ ? capacity_ : 1 << 16;
-    while (wanted - size_ < size) wanted *= 2;
-    auto* grown = static_cast<char*>(std::realloc(data_, wanted));
-    if (grown == nullptr) {
-      failed_ = true;
-      return;
-    }
-    data_ = grown;
-    capacity_ = wanted;
+  std::size_t wanted = capacity_ ? capacity_ : 1 << 16;
+  while (wanted - size_ < size) wanted *= 2;
+  auto* grown = static_cast<char*>(std::realloc(data_, wanted));
+  if (grown == nullptr) {
+    failed_ = true;
+    return;
   }
+  data_ = grown;
+  capacity_ = wanted;
   std::memcpy(data_ + size_, text, size);
   size_ += size;
 }

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string_view>
 
 // Text laid out in memory, for a writer that works beside the one writing
@@ -16,12 +17,19 @@ class text_buffer {
   text_buffer& operator=(const text_buffer&) = delete;
   ~text_buffer();
 
-  void append(const char* text, std::size_t size);
+  void append(const char* text, std::size_t size) {
+    if (capacity_ - size_ >= size) {
+      std::memcpy(data_ + size_, text, size);
+      size_ += size;
+    } else {
+      grow_and_append(text, size);
+    }
+  }
   void append(char c) {
     if (size_ < capacity_)
       data_[size_++] = c;
     else
-      append(&c, 1);
+      grow_and_append(&c, 1);
   }
   // Empties the buffer and keeps its memory.
   void clear() {
@@ -33,6 +41,8 @@ class text_buffer {
   std::size_t size() const { return size_; }
 
  private:
+  void grow_and_append(const char* text, std::size_t size);
+
   char* data_ = nullptr;
   std::size_t size_ = 0;
   std::size_t capacity_ = 0;

@@ -39,130 +39,97 @@ void prefetch_names(const def_node* node) {
   }
 }
 
-// Walks the positions of one section's entries in the order.
-class member_cursor {
- public:
-  // Over the positions [begin, end) of the order.
-  member_cursor(const std::uint8_t* bits, std::size_t begin, std::size_t end, std::uint8_t bit)
-      : bits_(bits), count_(end), bit_(bit), at_(begin) {
-    skip();
-  }
-  bool done() const { return at_ >= count_; }
-  std::size_t position() const { return at_; }
-  void advance() {
-    ++at_;
-    skip();
-  }
-  // A copy `steps` entries further on.
-  member_cursor ahead(std::size_t steps) const {
-    member_cursor c = *this;
-    for (std::size_t i = 0; i < steps && !c.done(); ++i) c.advance();
-    return c;
-  }
-
- private:
-  void skip() {
-    if (bits_ == nullptr) return;
-    while (at_ < count_ && !(bits_[at_] & bit_)) ++at_;
-  }
-  const std::uint8_t* bits_;
-  std::size_t count_;
-  std::uint8_t bit_;
-  std::size_t at_;
-};
+// Entries of the section among positions of the order, gathered a block at a
+// time so that the writer can look some entries ahead.
+constexpr std::size_t kBlock = 1024;
 
 // Writes the section's entries among the positions [begin, end) of the order.
 void write_range(formatted_writer& w, dict_entry* const* entries, const std::uint8_t* bits,
                  std::uint8_t bit, std::size_t begin, std::size_t end, entry_formatter format) {
-  // Cursors over the section's entries: the entry to write, and others ahead
-  // of it that ask for the entry, its definition, the definition's parts and
-  // the names it refers to.
-  member_cursor writing(bits, begin, end, bit);
-  member_cursor entry = writing.ahead(kEntryAhead);
-  member_cursor definition = writing.ahead(kDefinitionAhead);
-  member_cursor parts = writing.ahead(kPartsAhead);
-  member_cursor names = writing.ahead(kNamesAhead);
-  for (; !writing.done(); writing.advance()) {
-    if (!entry.done()) {
-      __builtin_prefetch(entries[entry.position()]);
-      entry.advance();
+  const dict_entry* members[kBlock];
+  while (begin < end) {
+    std::size_t count = 0;
+    for (; begin < end && count < kBlock; ++begin) {
+      if (bits == nullptr || (bits[begin] & bit)) members[count++] = entries[begin];
     }
-    if (!definition.done()) {
-      const dict_entry* soon = entries[definition.position()];
-      if (soon->def.kind == def_kind::node) __builtin_prefetch(soon->def.node);
-      definition.advance();
+    // Ahead of the entry it writes, the writer asks for entries, their
+    // definitions, the definitions' parts and the names these refer to.
+    for (std::size_t i = 0; i < count; ++i) {
+      if (i + kEntryAhead < count) prefetch_entry_and_name(members[i + kEntryAhead]);
+      if (i + kDefinitionAhead < count) {
+        const dict_entry* soon = members[i + kDefinitionAhead];
+        if (soon->def.kind == def_kind::node) __builtin_prefetch(soon->def.node);
+      }
+      if (i + kPartsAhead < count) {
+        const dict_entry* soon = members[i + kPartsAhead];
+        if (soon->def.kind == def_kind::node && soon->def.node->kind != DEF_NAME)
+          prefetch_parts(soon->def.node);
+      }
+      if (i + kNamesAhead < count) {
+        const dict_entry* soon = members[i + kNamesAhead];
+        if (soon->def.kind == def_kind::node) prefetch_names(soon->def.node);
+      }
+      format(w, members[i]);
     }
-    if (!parts.done()) {
-      const dict_entry* soon = entries[parts.position()];
-      if (soon->def.kind == def_kind::node && soon->def.node->kind != DEF_NAME)
-        prefetch_parts(soon->def.node);
-      parts.advance();
-    }
-    if (!names.done()) {
-      const dict_entry* soon = entries[names.position()];
-      if (soon->def.kind == def_kind::node) prefetch_names(soon->def.node);
-      names.advance();
-    }
-    format(w, entries[writing.position()]);
   }
 }
 
 // Positions of the order a chunk covers when two threads share a section.
 constexpr std::size_t kChunk = 4096;
-// Chunks the helper may have laid out ahead of the writer.
-constexpr std::size_t kHelperAhead = 4;
-// Of every kRound chunks the helper lays out all but one. Measured on a
-// million entries, one of two balances best: the writer's copying of the
-// helper's text costs less than what the helper waits for otherwise.
-constexpr std::size_t kRound = 2;
-bool helpers_chunk(std::size_t chunk) { return chunk % kRound != 0; }
-// The helper's k-th chunk, and the reverse.
-std::size_t chunk_of_helper(std::size_t k) {
-  return k / (kRound - 1) * kRound + 1 + k % (kRound - 1);
-}
-std::size_t helper_index(std::size_t chunk) {
-  return chunk / kRound * (kRound - 1) + chunk % kRound - 1;
-}
+// Chunks laid out in memory and not yet written, at most.
+constexpr std::size_t kRing = 8;
 
-// A chunk laid out by the helper thread, waiting for the writer. Without
-// memory for its text the writer lays it out itself.
-struct laid_out_chunk {
+// A chunk laid out in memory, waiting to be written. Without memory for its
+// text the writer lays it out again itself. Each has cache lines of its own:
+// the two threads fill neighbouring chunks at the same time, and a shared
+// line would pass between them at every character.
+struct alignas(64) laid_out_chunk {
   text_buffer text;
   bool ready = false;
 };
 
-// Lays a section out on two threads: this one writes some chunks straight
-// to the output, a helper lays the others out in memory a few
-// chunks ahead, and this one writes them in turn. Every entry starts and
+// Lays a section out on two threads that take its chunks in turn, whichever
+// is free: the helper lays each of its chunks out in memory; this thread
+// writes the chunks in order, laying out one itself whenever the next to
+// write is not ready (straight to the output when it is the next). Taking
+// chunks as they come keeps both threads busy however their shares of the
+// work differ (this one also writes everything out). Every entry starts and
 // ends in the writer's state, so a chunk laid out by a copy of the writer is
 // the text the writer itself would have written. False, with nothing
 // written, when no helper thread can be had.
 bool write_on_two_threads(formatted_writer& w, dict_entry* const* entries, std::size_t n,
                           const std::uint8_t* bits, std::uint8_t bit, entry_formatter format) {
   std::size_t chunks = (n + kChunk - 1) / kChunk;
-  laid_out_chunk ring[kHelperAhead];
+  laid_out_chunk ring[kRing];
   std::mutex mutex;
   std::condition_variable changed;
+  std::size_t next_to_take = 0;  // these two under the mutex
+  std::size_t written = 0;
   const formatted_writer start = w;
-  auto range_of = [n](std::size_t chunk, std::size_t& begin, std::size_t& end) {
-    begin = chunk * kChunk;
-    end = begin + kChunk < n ? begin + kChunk : n;
+  auto lay_out = [&](std::size_t chunk, formatted_writer& into) {
+    std::size_t begin = chunk * kChunk;
+    std::size_t end = begin + kChunk < n ? begin + kChunk : n;
+    write_range(into, entries, bits, bit, begin, end, format);
   };
+  auto lay_out_in_memory = [&](std::size_t chunk) {
+    laid_out_chunk& slot = ring[chunk % kRing];
+    slot.text.clear();
+    formatted_writer copy = start;
+    copy.set_output(&slot.text);
+    lay_out(chunk, copy);
+  };
+  // A chunk may be taken once the ring has room for its text.
+  auto can_take = [&] { return next_to_take < chunks && next_to_take < written + kRing; };
   auto helper_work = [&] {
-    for (std::size_t k = 0; chunk_of_helper(k) < chunks; ++k) {
-      laid_out_chunk& slot = ring[k % kHelperAhead];
-      {
-        std::unique_lock<std::mutex> lock(mutex);
-        changed.wait(lock, [&] { return !slot.ready; });
-      }
-      slot.text.clear();
-      formatted_writer copy = start;
-      copy.set_output(&slot.text);
-      std::size_t begin, end;
-      range_of(chunk_of_helper(k), begin, end);
-      write_range(copy, entries, bits, bit, begin, end, format);
-      std::lock_guard<std::mutex> lock(mutex);
-      slot.ready = true;
+    std::unique_lock<std::mutex> lock(mutex);
+    for (;;) {
+      changed.wait(lock, [&] { return next_to_take >= chunks || can_take(); });
+      if (next_to_take >= chunks) return;
+      std::size_t chunk = next_to_take++;
+      lock.unlock();
+      lay_out_in_memory(chunk);
+      lock.lock();
+      ring[chunk % kRing].ready = true;
       changed.notify_all();
     }
   };
@@ -172,26 +139,37 @@ bool write_on_two_threads(formatted_writer& w, dict_entry* const* entries, std::
   } catch (const std::exception&) {
     return false;
   }
-  for (std::size_t c = 0; c < chunks; ++c) {
-    std::size_t begin, end;
-    range_of(c, begin, end);
-    if (!helpers_chunk(c)) {
-      write_range(w, entries, bits, bit, begin, end, format);
-      continue;
+  std::unique_lock<std::mutex> lock(mutex);
+  while (written < chunks) {
+    laid_out_chunk& next = ring[written % kRing];
+    if (next.ready) {
+      lock.unlock();
+      if (next.text.failed())
+        lay_out(written, w);
+      else
+        w.put_laid_out(next.text.data(), next.text.size());
+      lock.lock();
+      next.ready = false;
+      ++written;
+      changed.notify_all();
+    } else if (can_take()) {
+      std::size_t chunk = next_to_take++;
+      lock.unlock();
+      if (chunk == written) {
+        lay_out(chunk, w);
+        lock.lock();
+        ++written;
+        changed.notify_all();
+      } else {
+        lay_out_in_memory(chunk);
+        lock.lock();
+        ring[chunk % kRing].ready = true;
+      }
+    } else {
+      changed.wait(lock);
     }
-    laid_out_chunk& slot = ring[helper_index(c) % kHelperAhead];
-    {
-      std::unique_lock<std::mutex> lock(mutex);
-      changed.wait(lock, [&] { return slot.ready; });
-    }
-    if (slot.text.failed())
-      write_range(w, entries, bits, bit, begin, end, format);
-    else
-      w.put_laid_out(slot.text.data(), slot.text.size());
-    std::lock_guard<std::mutex> lock(mutex);
-    slot.ready = false;
-    changed.notify_all();
   }
+  lock.unlock();
   helper.join();
   return true;
 }
