@@ -74,17 +74,19 @@ class token_lookahead {
   dict_lexer lex_;
   bool fold_case_;
   // The parser's thread's room for a batch's lookups.
-  std::array<lookup_request, kBatch> requests_;
+  alignas(64) std::array<lookup_request, kBatch> requests_;
   std::array<std::uint16_t, kBatch> token_of_;
   std::array<dict_entry*, kBatch> found_;
   std::unique_ptr<batch[]> batches_;
-  batch* current_;
+  // What each thread changes often lies on cache lines of its own: a line
+  // both use passes between their processors at every change.
+  alignas(64) batch* current_;
   std::size_t next_ = 0;
 
   // The two threads wait for each other by polling: a batch takes
   // microseconds, far less than putting a thread to sleep and waking it.
-  std::atomic<std::size_t> scanned_{0};  // batches scanned so far...
-  std::atomic<std::size_t> taken_{0};    // ...and taken by the parser
+  alignas(64) std::atomic<std::size_t> scanned_{0};  // batches scanned so far...
+  alignas(64) std::atomic<std::size_t> taken_{0};    // ...and taken by the parser
   std::atomic<bool> stop_{false};
   std::thread thread_;  // not joinable when there is no scanning thread
 };
