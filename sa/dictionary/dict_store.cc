@@ -308,6 +308,9 @@ alias_group* group_advance() {
 
 void free_chains() {}
 
+dict_entry* first_entry() { return store().first; }
+dict_entry* last_entry() { return store().last; }
+
 std::size_t entry_total() { return store().entries; }
 
 void relink_entries(dict_entry** order, std::size_t count) {

@@ -163,6 +163,12 @@ alias_group* group_advance();
 // the store lives until the program ends.
 void free_chains();
 
+// The first and the last entry of the entry list (none when it is empty):
+// with the links of the entries, a walk that needs no cursor, from either
+// end.
+dict_entry* first_entry();
+dict_entry* last_entry();
+
 // Number of entries in the entry list.
 std::size_t entry_total();
 

@@ -51,28 +51,56 @@ entry_order::~entry_order() { sa_free(entries_); }
 
 namespace {
 
-// Keys for the entries [begin, end) of `order`, sorted into items[begin, end).
-void sort_part(dict_entry* const* order, sort_item* items, std::size_t begin, std::size_t end,
-               bool fold) {
-  constexpr std::size_t kAhead = 16;
-  for (std::size_t i = begin; i < end; ++i) {
-    if (i + kAhead < end) prefetch_entry_and_name(order[i + kAhead]);
-    items[i] = make_sort_item(order[i], fold);
-  }
-  std::sort(items + begin, items + end, sorts_before);
-}
-
-// Sorts both halves, the second on a helper thread when one can be had.
-void sort_halves(dict_entry* const* order, sort_item* items, std::size_t n, bool fold) {
-  std::size_t middle = n / 2;
+// Runs `a` on a helper thread and `b` on this one, or both here when no
+// thread can be had.
+template <typename A, typename B>
+void side_by_side(A a, B b) {
   std::thread helper;
   try {
-    helper = std::thread([=] { sort_part(order, items, middle, n, fold); });
+    helper = std::thread(a);
   } catch (const std::exception&) {
-    sort_part(order, items, middle, n, fold);
+    a();
   }
-  sort_part(order, items, 0, middle, fold);
+  b();
   if (helper.joinable()) helper.join();
+}
+
+// Keys for `count` entries of the list from `from` on, following `next`
+// (forwards) or `prev` (backwards), into items[0, count), sorted. False when
+// the list ends early.
+bool key_and_sort(dict_entry* from, bool forwards, sort_item* items, std::size_t count, bool fold) {
+  dict_entry* e = from;
+  for (std::size_t i = 0; i < count; ++i) {
+    if (e == nullptr) return false;
+    items[i] = make_sort_item(e, fold);
+    e = forwards ? e->next : e->prev;
+  }
+  std::sort(items, items + count, sorts_before);
+  return true;
+}
+
+// The items [0, middle) and [middle, n), each sorted, merged into `order`:
+// this thread takes the first half of the result from the fronts, a helper
+// the second half from the backs. On equal keys the first run's item comes
+// first either way, so the halves meet without a gap or an overlap.
+void merge_from_both_ends(const sort_item* items, std::size_t middle, std::size_t n,
+                          dict_entry** order) {
+  std::size_t half = n / 2;
+  auto from_fronts = [=] {
+    std::size_t a = 0, b = middle;
+    for (std::size_t k = 0; k < half; ++k) {
+      bool take_a = b == n || (a < middle && !sorts_before(items[b], items[a]));
+      order[k] = (take_a ? items[a++] : items[b++]).entry;
+    }
+  };
+  auto from_backs = [=] {
+    std::size_t a = middle, b = n;  // one past the next item of each run
+    for (std::size_t k = n; k > half; --k) {
+      bool take_b = a == 0 || (b > middle && !sorts_before(items[b - 1], items[a - 1]));
+      order[k - 1] = (take_b ? items[--b] : items[--a]).entry;
+    }
+  };
+  side_by_side(from_backs, from_fronts);
 }
 
 }  // namespace
@@ -88,18 +116,22 @@ entry_order sort_entries() {
     sa_free(items);
     return {};
   }
-  std::size_t count = 0;
-  entry_rewind();
-  for (dict_entry* e = entry_current(); e && count < n; e = entry_advance()) order[count++] = e;
-  // Two halves sorted side by side, then merged into the order.
-  sort_halves(order, items, count, names_ignore_case());
-  std::size_t middle = count / 2;
-  std::size_t a = 0, b = middle;
-  for (std::size_t k = 0; k < count; ++k) {
-    bool take_a = b == count || (a < middle && !sorts_before(items[b], items[a]));
-    order[k] = (take_a ? items[a++] : items[b++]).entry;
+  // Each half of the list is walked, keyed and sorted on a thread of its own
+  // (walking a list waits for each link in turn; two walks wait side by
+  // side), the second half from the end.
+  bool fold = names_ignore_case();
+  std::size_t middle = n / 2;
+  bool front_whole = false, back_whole = false;
+  side_by_side(
+      [&] { back_whole = key_and_sort(last_entry(), false, items + middle, n - middle, fold); },
+      [&] { front_whole = key_and_sort(first_entry(), true, items, middle, fold); });
+  if (!front_whole || !back_whole) {  // the count and the list disagree
+    sa_free(order);
+    sa_free(items);
+    return {};
   }
-  relink_entries(order, count);
+  merge_from_both_ends(items, middle, n, order);
+  relink_entries(order, n);
   sa_free(items);
-  return entry_order(order, count);
+  return entry_order(order, n);
 }
