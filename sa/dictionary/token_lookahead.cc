@@ -4,6 +4,7 @@
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_index.h"
+#include "sa/platform/huge_pages.h"
 
 token_lookahead::token_lookahead(text_reader& in, bool fold_case)
     : lex_(in), fold_case_(fold_case), batches_(new batch[kBatches]) {
@@ -72,7 +73,21 @@ void token_lookahead::scanner() {
     bool more = scan(batches_[i % kBatches]);
     scanned_.store(i + 1, std::memory_order_release);
     if (!more) return;
+    prefault_store_memory();
   }
+}
+
+void token_lookahead::prefault_store_memory() {
+  // The two ends may come from different moments; a stretch made of them
+  // is still only prefaulted, which changes no memory.
+  auto start = reinterpret_cast<std::uintptr_t>(memory_start_.load(std::memory_order_relaxed));
+  auto end = reinterpret_cast<std::uintptr_t>(memory_end_.load(std::memory_order_relaxed));
+  if (start == 0 || end <= start) return;
+  if (prefaulted_to_ < start || prefaulted_to_ > end) prefaulted_to_ = start;  // a new stretch
+  std::uintptr_t wanted = end - start > kPrefaultAhead ? start + kPrefaultAhead : end;
+  if (wanted <= prefaulted_to_) return;
+  prefault_for_writing(reinterpret_cast<const void*>(prefaulted_to_), wanted - prefaulted_to_);
+  prefaulted_to_ = wanted;
 }
 
 void token_lookahead::take_batch() {
@@ -82,6 +97,11 @@ void token_lookahead::take_batch() {
     wait_until([&] { return scanned_.load(std::memory_order_acquire) > taking; });
   else
     scan(b);
+  if (thread_.joinable()) {
+    memory_stretch free = store_free_memory();
+    memory_start_.store(free.start, std::memory_order_relaxed);
+    memory_end_.store(free.end, std::memory_order_relaxed);
+  }
   taken_.store(taking + 1, std::memory_order_release);
   current_ = &b;
   next_ = 0;

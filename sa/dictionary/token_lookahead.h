@@ -67,12 +67,16 @@ class token_lookahead {
   // Scans the next batch into `b`; false once the end was scanned.
   bool scan(batch& b);
   void scanner();
+  // The scanner's part in the store's memory (see memory_start_).
+  void prefault_store_memory();
+  static constexpr std::size_t kPrefaultAhead = 4 << 20;
   // Takes the next scanned batch and looks its names up.
   void take_batch();
   void look_up(batch& b);
 
   dict_lexer lex_;
   bool fold_case_;
+  std::uintptr_t prefaulted_to_ = 0;  // the scanner's: the end of what it prefaulted
   // The parser's thread's room for a batch's lookups.
   alignas(64) std::array<lookup_request, kBatch> requests_;
   std::array<std::uint16_t, kBatch> token_of_;
@@ -88,5 +92,10 @@ class token_lookahead {
   alignas(64) std::atomic<std::size_t> scanned_{0};  // batches scanned so far...
   alignas(64) std::atomic<std::size_t> taken_{0};    // ...and taken by the parser
   std::atomic<bool> stop_{false};
+  // The store's free memory as the parser saw it when it took its last
+  // batch: the scanner prefaults what the parser will write next, so that
+  // the parser does not stop at every fresh page the store takes.
+  std::atomic<char*> memory_start_{nullptr};
+  std::atomic<char*> memory_end_{nullptr};
   std::thread thread_;  // not joinable when there is no scanning thread
 };

@@ -20,6 +20,11 @@ class arena {
   // Gives every chunk back; earlier results become invalid.
   void release();
 
+  // The free stretch of the current chunk, where the next requests that fit
+  // will be carved: [free_start(), free_end()).
+  char* free_start() const { return next_; }
+  char* free_end() const { return next_ + left_; }
+
  private:
   struct chunk;
   chunk* chunks_ = nullptr;
