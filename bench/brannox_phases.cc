@@ -54,7 +54,7 @@ int main(int argc, char** argv) {
   }
   auto t1 = clock::now();
   print_memory("after read");
-  entry_order order = sort_entries();
+  entry_order order = sort_for_sections();
   auto t2 = clock::now();
   print_memory("after sort");
   int writes = argc == 3 ? std::atoi(argv[2]) : 1;

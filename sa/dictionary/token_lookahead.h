@@ -69,7 +69,7 @@ class token_lookahead {
   void scanner();
   // The scanner's part in the store's memory (see memory_start_).
   void prefault_store_memory();
-  static constexpr std::size_t kPrefaultAhead = 4 << 20;
+  static constexpr std::size_t kPrefaultAhead = 2 << 20;
   // Takes the next scanned batch and looks its names up.
   void take_batch();
   void look_up(batch& b);

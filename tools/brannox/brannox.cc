@@ -95,7 +95,7 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
                  dict_error_count);
   }
   if (o.debug) check_heap(2);
-  entry_order order = sort_entries();
+  entry_order order = sort_for_sections();
   if (o.debug) check_heap(3);
   write_sections(writer, order);
   if (o.debug) check_heap(4);

@@ -42,12 +42,16 @@ bool sorts_before(const sort_item& a, const sort_item& b) {
 }  // namespace
 
 entry_order::entry_order(entry_order&& other) noexcept
-    : entries_(other.entries_), count_(other.count_) {
+    : entries_(other.entries_), classes_(other.classes_), count_(other.count_) {
   other.entries_ = nullptr;
+  other.classes_ = nullptr;
   other.count_ = 0;
 }
 
-entry_order::~entry_order() { sa_free(entries_); }
+entry_order::~entry_order() {
+  sa_free(entries_);
+  sa_free(classes_);
+}
 
 namespace {
 
@@ -79,25 +83,42 @@ bool key_and_sort(dict_entry* from, bool forwards, sort_item* items, std::size_t
   return true;
 }
 
-// The items [0, middle) and [middle, n), each sorted, merged into `order`:
+// How far ahead of the merge the entries of both runs are asked for, when
+// their sections are to be found.
+constexpr std::size_t kClassifyAhead = 16;
+
+// The items [0, middle) and [middle, n), each sorted, merged into `order`
+// (with each entry's sections into `classes`, when there is a classifier):
 // this thread takes the first half of the result from the fronts, a helper
 // the second half from the backs. On equal keys the first run's item comes
 // first either way, so the halves meet without a gap or an overlap.
 void merge_from_both_ends(const sort_item* items, std::size_t middle, std::size_t n,
-                          dict_entry** order) {
+                          dict_entry** order, std::uint8_t* classes, section_classifier classify) {
   std::size_t half = n / 2;
+  auto put = [=](std::size_t k, dict_entry* e) {
+    order[k] = e;
+    if (classes) classes[k] = classify(e);
+  };
   auto from_fronts = [=] {
     std::size_t a = 0, b = middle;
     for (std::size_t k = 0; k < half; ++k) {
+      if (classes) {
+        if (a + kClassifyAhead < middle) __builtin_prefetch(items[a + kClassifyAhead].entry);
+        if (b + kClassifyAhead < n) __builtin_prefetch(items[b + kClassifyAhead].entry);
+      }
       bool take_a = b == n || (a < middle && !sorts_before(items[b], items[a]));
-      order[k] = (take_a ? items[a++] : items[b++]).entry;
+      put(k, (take_a ? items[a++] : items[b++]).entry);
     }
   };
   auto from_backs = [=] {
     std::size_t a = middle, b = n;  // one past the next item of each run
     for (std::size_t k = n; k > half; --k) {
+      if (classes) {
+        if (a > kClassifyAhead) __builtin_prefetch(items[a - 1 - kClassifyAhead].entry);
+        if (b > middle + kClassifyAhead) __builtin_prefetch(items[b - 1 - kClassifyAhead].entry);
+      }
       bool take_b = a == 0 || (b > middle && !sorts_before(items[b - 1], items[a - 1]));
-      order[k - 1] = (take_b ? items[--b] : items[--a]).entry;
+      put(k - 1, (take_b ? items[--b] : items[--a]).entry);
     }
   };
   side_by_side(from_backs, from_fronts);
@@ -105,7 +126,7 @@ void merge_from_both_ends(const sort_item* items, std::size_t middle, std::size_
 
 }  // namespace
 
-entry_order sort_entries() {
+entry_order sort_entries(section_classifier classify) {
   std::size_t n = entry_total();
   if (n == 0) return {};
   release_index();  // the new order outdates it; its memory serves the sort
@@ -130,8 +151,11 @@ entry_order sort_entries() {
     sa_free(items);
     return {};
   }
-  merge_from_both_ends(items, middle, n, order);
+  // Without memory for the sections they are found later, by whoever needs
+  // them.
+  auto* classes = classify ? static_cast<std::uint8_t*>(sa_alloc(n)) : nullptr;
+  merge_from_both_ends(items, middle, n, order, classes, classify);
   relink_entries(order, n);
   sa_free(items);
-  return entry_order(order, n);
+  return entry_order(order, classes, n);
 }

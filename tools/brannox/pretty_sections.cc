@@ -179,6 +179,8 @@ std::uint8_t section_of(const dict_entry* e) {
 
 }  // namespace
 
+entry_order sort_for_sections() { return sort_entries(section_of); }
+
 void write_sections(formatted_writer& w, const entry_order& order) {
   section_map map(order, section_of);
   w.put_text("\n***LVALUES***\n\n");

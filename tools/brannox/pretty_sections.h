@@ -5,6 +5,9 @@
 #include "tools/brannox/entry_order.h"
 #include "tools/brannox/formatted_writer.h"
 
+// The entry list sorted for the sections, with each entry's sections.
+entry_order sort_for_sections();
+
 // The five sections in order, each with its heading.
 void write_sections(formatted_writer& w, const entry_order& order);
 

@@ -177,18 +177,20 @@ bool write_on_two_threads(formatted_writer& w, dict_entry* const* entries, std::
 }  // namespace
 
 section_map::section_map(const entry_order& order, section_classifier classify) {
+  bits_ = order.classes();
   dict_entry* const* entries = order.array();
   std::size_t n = order.size();
-  if (entries == nullptr || n == 0) return;
-  bits_ = static_cast<std::uint8_t*>(sa_alloc(n));
-  if (bits_ == nullptr) return;
+  if (bits_ != nullptr || entries == nullptr || n == 0) return;
+  own_bits_ = static_cast<std::uint8_t*>(sa_alloc(n));
+  if (own_bits_ == nullptr) return;
   for (std::size_t i = 0; i < n; ++i) {
     if (i + kEntryAhead < n) __builtin_prefetch(entries[i + kEntryAhead]);
-    bits_[i] = classify(entries[i]);
+    own_bits_[i] = classify(entries[i]);
   }
+  bits_ = own_bits_;
 }
 
-section_map::~section_map() { sa_free(bits_); }
+section_map::~section_map() { sa_free(own_bits_); }
 
 void write_section(formatted_writer& w, const entry_order& order, const section_map& map,
                    std::uint8_t bit, entry_formatter format) {

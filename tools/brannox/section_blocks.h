@@ -15,12 +15,10 @@ struct dict_entry;
 // margin.
 using entry_formatter = void (*)(formatted_writer&, const dict_entry*);
 
-// Which sections (bits of a byte) an entry belongs to.
-using section_classifier = std::uint8_t (*)(const dict_entry*);
-
-// The sections of every entry of an order, found in one pass, so that each
-// section visits its own entries only. Without memory for it (or without an
-// array in the order) it is empty, and every section visits every entry.
+// The sections of every entry of an order (those the order holds, or found
+// in one pass), so that each section visits its own entries only. Without
+// memory for it (or without an array in the order) it is empty, and every
+// section visits every entry.
 class section_map {
  public:
   section_map(const entry_order& order, section_classifier classify);
@@ -31,7 +29,8 @@ class section_map {
   const std::uint8_t* bits() const { return bits_; }
 
  private:
-  std::uint8_t* bits_ = nullptr;
+  const std::uint8_t* bits_ = nullptr;
+  std::uint8_t* own_bits_ = nullptr;  // when the order held none
 };
 
 // Writes the entries of the section `bit` with `format`.
