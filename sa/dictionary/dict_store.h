@@ -44,6 +44,10 @@ struct def_node {
   std::int16_t kind;
   std::int16_t lower;  // Iteration bounds; 0 means no bound
   std::int16_t upper;
+  // For an entry's own reference node: the size of the entry's name, once a
+  // writer has noted that the name is written as it is (no backslash); 0
+  // until then. The store never reads it; it takes what was padding.
+  std::uint16_t plain_name_size;
   int child_count;
   int capacity;
   def_child* children;  // points at first_child while there is at most one

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_writer.h"
 #include "sa/platform/memory.h"
 #include "sa/text/ascii_case.h"
 
@@ -21,14 +22,24 @@ struct sort_item {
   dict_entry* entry;
 };
 
+// The entry's sort item. On the way it notes in the entry's reference node
+// whether its name is written as it is: the writer then copies the name
+// without looking at every character again for each definition that names
+// the entry.
 sort_item make_sort_item(dict_entry* e, bool fold) {
   sort_item item{{}, e};
-  const auto* p = reinterpret_cast<const unsigned char*>(e->name);
-  for (int i = 0; i < 8 * kKeyWords && *p; ++i, ++p) {
-    unsigned char c = *p;
-    if (fold) c = to_lower_ascii(c);
-    item.key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+  const auto* name = reinterpret_cast<const unsigned char*>(e->name);
+  bool plain = !(name[0] >= '0' && name[0] <= '9');
+  std::size_t i = 0;
+  for (; name[i]; ++i) {
+    unsigned char c = name[i];
+    plain = plain && !in_escape_set(c);
+    if (i < 8 * kKeyWords) {
+      if (fold) c = to_lower_ascii(c);
+      item.key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
+    }
   }
+  if (plain && i > 0 && i <= 0xFFFF) e->reference.plain_name_size = static_cast<std::uint16_t>(i);
   return item;
 }
 

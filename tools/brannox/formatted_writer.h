@@ -79,6 +79,13 @@ class formatted_writer {
   // not fit and the column is past the margin it starts a new line, and it is
   // written whole, past the right limit if it must.
   void put_name(const char* name);
+  // put_name for a name of `size` bytes known to need no backslash.
+  void put_plain_name(const char* name, std::size_t size) {
+    int w = static_cast<int>(size);
+    begin_unbroken(w);
+    write_run(name, size);
+    end_unbroken(w);
+  }
   // Text written whole like a name (a comment must not be broken either).
   void put_unbroken(std::string_view text);
   // Which characters of a name get a backslash: those of the escape set (and

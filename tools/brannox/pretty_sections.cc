@@ -23,6 +23,13 @@ const dict_entry* alias_leader(const dict_entry* e) {
   return first == e ? nullptr : first;
 }
 
+void put_entry_name(formatted_writer& w, const dict_entry* e) {
+  if (e->reference.plain_name_size)
+    w.put_plain_name(e->name, e->reference.plain_name_size);
+  else
+    w.put_name(e->name);
+}
+
 void write_definition(formatted_writer& w, const def_node* node) {
   if (node == nullptr) return;
   int saved_margin = w.margin();
@@ -67,7 +74,7 @@ void write_definition(formatted_writer& w, const def_node* node) {
       break;
     case DEF_NAME:
       if (node->child_count == 1 && node->children[0].entry)
-        w.put_name(node->children[0].entry->name);
+        put_entry_name(w, node->children[0].entry);
       break;
     default:
       break;
@@ -79,7 +86,7 @@ void write_definition(formatted_writer& w, const def_node* node) {
 // starts and ends at the left margin, so entries can be laid out apart.
 void format_lvalue(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::node) return;
-  w.put_name(e->name);
+  put_entry_name(w, e);
   w.put_text(" =");
   if (const dict_entry* first = alias_leader(e)) {
     w.tab();
@@ -94,7 +101,7 @@ void format_lvalue(formatted_writer& w, const dict_entry* e) {
 
 void format_tbd(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::tbd) return;
-  w.put_name(e->name);
+  put_entry_name(w, e);
   w.put_text(" = TBD.");
   if (const dict_entry* first = alias_leader(e)) {
     if (static_cast<int>(std::strlen(first->name)) + kAliasCommentColumn + 12 < w.right_limit()) {
@@ -110,7 +117,7 @@ void format_tbd(formatted_writer& w, const dict_entry* e) {
 
 void format_primitive(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::primitive) return;
-  w.put_name(e->name);
+  put_entry_name(w, e);
   w.put_text(" = PRIMITIVE.");
   w.new_line();
 }
@@ -127,7 +134,7 @@ void write_aliases(formatted_writer& w) {
   for (alias_group* g = group_current(); g; g = group_advance()) {
     if (g->member_count < 2) continue;
     for (int i = 0; i < g->member_count; ++i) {
-      w.put_name(g->members[i]->name);
+      put_entry_name(w, g->members[i]);
       if (i + 1 < g->member_count) {
         w.put_text(" = ");
         if (i == 0) w.set_margin(w.column());
