@@ -79,6 +79,17 @@ class formatted_writer {
   // not fit and the column is past the margin it starts a new line, and it is
   // written whole, past the right limit if it must.
   void put_name(const char* name);
+  // put_text for text of printable characters only (no tab, backspace or
+  // line end), such as the notation's own signs.
+  void put_plain(std::string_view text) {
+    int w = static_cast<int>(text.size());
+    if (column_ + w > right_limit()) {
+      put_text(text);
+      return;
+    }
+    write_run(text.data(), text.size());
+    column_ += w;
+  }
   // put_name for a name of `size` bytes known to need no backslash.
   void put_plain_name(const char* name, std::size_t size) {
     int w = static_cast<int>(size);

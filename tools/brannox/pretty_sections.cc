@@ -37,40 +37,40 @@ void write_definition(formatted_writer& w, const def_node* node) {
     case DEF_ADDITION:
       w.set_margin(w.column());
       for (int i = 0; i < node->child_count; ++i) {
-        if (i) w.put_text(" + ");
+        if (i) w.put_plain(" + ");
         write_definition(w, node->children[i].node);
       }
       break;
     case DEF_ITERATION:
       w.set_margin(w.column() + 2);
       if (node->child_count != 1) {
-        w.put_text(" {  BAD VALUE  }");
+        w.put_plain(" {  BAD VALUE  }");
         break;
       }
       if (node->lower != 0) w.put_bound(node->lower);
-      w.put_text("{ ");
+      w.put_plain("{ ");
       write_definition(w, node->children[0].node);
-      w.put_text(" }");
+      w.put_plain(" }");
       if (node->upper != 0) w.put_bound(node->upper);
       break;
     case DEF_CHOICE:
       w.set_margin(w.column() + 2);
-      w.put_text("[ ");
+      w.put_plain("[ ");
       for (int i = 0; i < node->child_count; ++i) {
-        if (i) w.put_text(" | ");
+        if (i) w.put_plain(" | ");
         write_definition(w, node->children[i].node);
       }
-      w.put_text(" ]");
+      w.put_plain(" ]");
       break;
     case DEF_OPTIONAL:
       w.set_margin(w.column() + 2);
       if (node->child_count != 1) {
-        w.put_text(" (  BAD VALUE  )");
+        w.put_plain(" (  BAD VALUE  )");
         break;
       }
-      w.put_text("( ");
+      w.put_plain("( ");
       write_definition(w, node->children[0].node);
-      w.put_text(" )");
+      w.put_plain(" )");
       break;
     case DEF_NAME:
       if (node->child_count == 1 && node->children[0].entry)
@@ -87,7 +87,7 @@ void write_definition(formatted_writer& w, const def_node* node) {
 void format_lvalue(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::node) return;
   put_entry_name(w, e);
-  w.put_text(" =");
+  w.put_plain(" =");
   if (const dict_entry* first = alias_leader(e)) {
     w.tab();
     put_alias_comment(w, first->name);
@@ -102,7 +102,7 @@ void format_lvalue(formatted_writer& w, const dict_entry* e) {
 void format_tbd(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::tbd) return;
   put_entry_name(w, e);
-  w.put_text(" = TBD.");
+  w.put_plain(" = TBD.");
   if (const dict_entry* first = alias_leader(e)) {
     if (static_cast<int>(std::strlen(first->name)) + kAliasCommentColumn + 12 < w.right_limit()) {
       w.indent_to(kAliasCommentColumn);
@@ -118,7 +118,7 @@ void format_tbd(formatted_writer& w, const dict_entry* e) {
 void format_primitive(formatted_writer& w, const dict_entry* e) {
   if (e->def.kind != def_kind::primitive) return;
   put_entry_name(w, e);
-  w.put_text(" = PRIMITIVE.");
+  w.put_plain(" = PRIMITIVE.");
   w.new_line();
 }
 
@@ -136,7 +136,7 @@ void write_aliases(formatted_writer& w) {
     for (int i = 0; i < g->member_count; ++i) {
       put_entry_name(w, g->members[i]);
       if (i + 1 < g->member_count) {
-        w.put_text(" = ");
+        w.put_plain(" = ");
         if (i == 0) w.set_margin(w.column());
       } else {
         w.put_char('.');
