@@ -75,7 +75,7 @@ void write_range(formatted_writer& w, dict_entry* const* entries, const std::uin
 }
 
 // Positions of the order a chunk covers when two threads share a section.
-constexpr std::size_t kChunk = 4096;
+constexpr std::size_t kChunk = 1024;
 // Chunks laid out in memory and not yet written, at most.
 constexpr std::size_t kRing = 8;
 
