@@ -20,6 +20,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// In a child: a session of its own and /dev/null for its standard streams,
+// so that daemons it starts hold none of our pipes open.
+void detach_from_our_streams() {
+  setsid();
+  int null = open("/dev/null", O_RDWR);
+  dup2(null, 0);
+  dup2(null, 1);
+  dup2(null, 2);
+}
+
 // Runs a command with no standard streams of ours (daemons it starts must not
 // hold our pipes open) and waits for it; its exit status.
 int run_detached(const std::vector<std::string>& command,
@@ -27,11 +37,7 @@ int run_detached(const std::vector<std::string>& command,
                  pid_t* started = nullptr) {
   pid_t pid = fork();
   if (pid == 0) {
-    setsid();
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
+    detach_from_our_streams();
     exec_in_child(command[0], {command.begin() + 1, command.end()}, "/tmp", environment);
   }
   if (started) *started = pid;
@@ -50,11 +56,7 @@ std::string start_display(pid_t* server) {
   if (pipe(report) != 0) return "";
   pid_t pid = fork();
   if (pid == 0) {
-    setsid();
-    int null = open("/dev/null", O_RDWR);
-    dup2(null, 0);
-    dup2(null, 1);
-    dup2(null, 2);
+    detach_from_our_streams();
     close(report[0]);
     if (report[1] != 3) {
       dup2(report[1], 3);
