@@ -78,30 +78,6 @@ const char* plain_stretch_end(const char* at, const char* end, bool& repeated_bl
   return at;
 }
 
-// White space inside a scanned name, which normalising folds away.
-bool is_name_white(unsigned char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-// Normalises the scanned text in place (the result is never longer): white
-// space runs become one blank, none at either end. Returns the new size.
-std::size_t normalise_in_place(char* text, std::size_t size) {
-  std::size_t out = 0;
-  bool pending_blank = false;
-  for (std::size_t i = 0; i < size; ++i) {
-    char ch = text[i];
-    if (is_name_white(static_cast<unsigned char>(ch))) {
-      pending_blank = out != 0;
-      continue;
-    }
-    if (pending_blank) text[out++] = ' ';
-    pending_blank = false;
-    text[out++] = ch;
-  }
-  text[out] = '\0';
-  return out;
-}
-
 }  // namespace
 
 bool dict_lexer::next_run() {
@@ -266,11 +242,11 @@ dict_token dict_lexer::scan_name(int c, scanned_token& t, char* name_room) {
   }
 scanned:
   if (unusual) {
-    size = normalise_in_place(raw, size);
-  } else {
-    if (size && raw[size - 1] == ' ') --size;
-    raw[size] = '\0';
+    size = normalise_name_in_place(raw, size);
+  } else if (size && raw[size - 1] == ' ') {
+    --size;
   }
+  raw[size] = '\0';
   t.name_size = static_cast<std::uint16_t>(size);
   std::string_view name = t.name_text();
   if (equals_folded(name, "tbd")) return dict_token::tbd;

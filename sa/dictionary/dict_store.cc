@@ -142,32 +142,19 @@ dict_entry* new_entry() {
   return e;
 }
 
-namespace {
-
-// An entry with a copy of `name` right after it, appended; none when memory
-// runs out.
-dict_entry* append_named_entry(std::string_view name) {
-  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry) + name.size() + 1));
-  if (e == nullptr) return nullptr;
-  append_entry(e);
-  auto* copy = reinterpret_cast<char*>(e + 1);
-  std::memcpy(copy, name.data(), name.size());
-  copy[name.size()] = '\0';
-  e->name = copy;
-  return e;
-}
-
-}  // namespace
-
 dict_entry* new_named_entry(const char* name) {
-  dict_entry* e = append_named_entry(name);
-  if (e && !store().index_stale) store().index.insert_if_absent(e);
-  return e;
+  return new_named_entry(name, store().index.hash_of(name));
 }
 
 dict_entry* new_named_entry(std::string_view name, std::uint64_t hash) {
-  dict_entry* e = append_named_entry(name);
-  if (e && !store().index_stale) store().index.insert_if_absent(e, hash);
+  auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry) + name.size() + 1));
+  if (e == nullptr) return nullptr;
+  append_entry(e);
+  auto* copy = reinterpret_cast<char*>(e + 1);  // the name right after the entry
+  std::memcpy(copy, name.data(), name.size());
+  copy[name.size()] = '\0';
+  e->name = copy;
+  if (!store().index_stale) store().index.insert_if_absent(e, hash);
   return e;
 }
 

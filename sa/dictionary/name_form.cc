@@ -11,17 +11,24 @@ bool is_name_white(unsigned char c) {
 }  // namespace
 
 void normalise_name(std::string_view raw, std::string& out) {
-  out.clear();
+  out.assign(raw);
+  out.resize(normalise_name_in_place(out.data(), out.size()));
+}
+
+std::size_t normalise_name_in_place(char* text, std::size_t size) {
+  std::size_t out = 0;
   bool pending_blank = false;
-  for (char ch : raw) {
+  for (std::size_t i = 0; i < size; ++i) {
+    char ch = text[i];
     if (is_name_white(static_cast<unsigned char>(ch))) {
-      pending_blank = !out.empty();
+      pending_blank = out != 0;
       continue;
     }
-    if (pending_blank) out += ' ';
+    if (pending_blank) text[out++] = ' ';
     pending_blank = false;
-    out += ch;
+    text[out++] = ch;
   }
+  return out;
 }
 
 std::string dictionary_form(std::string_view raw) {

@@ -5,6 +5,7 @@
 // the same name.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,10 @@
 // removed, each run of it inside made one blank, a trailing blank removed.
 // `out` is reused: with room for the text it takes no allocation.
 void normalise_name(std::string_view raw, std::string& out);
+
+// The same in place over text[0, size) (the result is never longer); the
+// new size.
+std::size_t normalise_name_in_place(char* text, std::size_t size);
 
 // The same, as a new string.
 std::string dictionary_form(std::string_view raw);

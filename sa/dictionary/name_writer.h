@@ -3,6 +3,7 @@
 // leading digit (which would otherwise start a number).
 #pragma once
 
+#include <cstddef>
 #include <cstdio>
 #include <initializer_list>
 #include <string>
@@ -26,6 +27,17 @@ inline bool in_escape_set(unsigned char c) { return name_writer_detail::kEscapes
 inline bool needs_backslash(const char* name, std::size_t index) {
   unsigned char c = static_cast<unsigned char>(name[index]);
   return in_escape_set(c) || (index == 0 && c >= '0' && c <= '9');
+}
+
+// A name's size and the backslashes it is written with.
+struct name_measure {
+  std::size_t size;
+  std::size_t backslashes;
+};
+inline name_measure measure_name(const char* name) {
+  name_measure m{0, 0};
+  for (; name[m.size]; ++m.size) m.backslashes += needs_backslash(name, m.size);
+  return m;
 }
 
 // The name as written into a dictionary file.

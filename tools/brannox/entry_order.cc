@@ -28,18 +28,15 @@ struct sort_item {
 // the entry.
 sort_item make_sort_item(dict_entry* e, bool fold) {
   sort_item item{{}, e};
-  const auto* name = reinterpret_cast<const unsigned char*>(e->name);
-  bool plain = !(name[0] >= '0' && name[0] <= '9');
-  std::size_t i = 0;
-  for (; name[i]; ++i) {
-    unsigned char c = name[i];
-    plain = plain && !in_escape_set(c);
-    if (i < 8 * kKeyWords) {
-      if (fold) c = to_lower_ascii(c);
-      item.key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
-    }
+  const auto* p = reinterpret_cast<const unsigned char*>(e->name);
+  for (int i = 0; i < 8 * kKeyWords && *p; ++i, ++p) {
+    unsigned char c = *p;
+    if (fold) c = to_lower_ascii(c);
+    item.key[i / 8] |= static_cast<std::uint64_t>(c) << (56 - 8 * (i % 8));
   }
-  if (plain && i > 0 && i <= 0xFFFF) e->reference.plain_name_size = static_cast<std::uint16_t>(i);
+  name_measure m = measure_name(e->name);
+  if (m.backslashes == 0 && m.size > 0 && m.size <= 0xFFFF)
+    e->reference.plain_name_size = static_cast<std::uint16_t>(m.size);
   return item;
 }
 

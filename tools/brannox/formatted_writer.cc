@@ -1,5 +1,6 @@
 #include "tools/brannox/formatted_writer.h"
 
+#include <charconv>
 #include <cstdlib>
 #include <cstring>
 
@@ -125,49 +126,31 @@ void formatted_writer::put_unbroken_name(std::string_view prefix, const char* na
 
 void formatted_writer::put_name(const char* name) {
   // Most names need no backslash: measured in one pass, written in one run.
-  std::size_t size = 0;
-  std::size_t escapes = 0;
-  for (; name[size]; ++size) escapes += in_escape_set(static_cast<unsigned char>(name[size]));
-  if (size && name[0] >= '0' && name[0] <= '9') ++escapes;
-  int w = static_cast<int>(size + escapes);
+  name_measure m = measure_name(name);
+  if (m.backslashes == 0) {
+    put_plain_name(name, m.size);
+    return;
+  }
+  int w = static_cast<int>(m.size + m.backslashes);
   begin_unbroken(w);
-  if (escapes == 0) {
-    write_run(name, size);
-  } else {
-    for (std::size_t i = 0; i < size; ++i) {
-      if (needs_backslash(name, i)) write('\\');
-      write(name[i]);
-    }
+  for (std::size_t i = 0; i < m.size; ++i) {
+    if (needs_backslash(name, i)) write('\\');
+    write(name[i]);
   }
   end_unbroken(w);
 }
 
-namespace {
-
-// Decimal digits without taking memory (writers may run off the main thread,
-// where nothing may throw).
-std::string_view decimal(long value, char (&buffer)[8]) {
-  char* end = buffer + sizeof buffer;
-  char* at = end;
-  unsigned long magnitude = value < 0 ? 0UL - static_cast<unsigned long>(value) : value;
-  do {
-    *--at = static_cast<char>('0' + magnitude % 10);
-    magnitude /= 10;
-  } while (magnitude);
-  if (value < 0) *--at = '-';
-  return {at, static_cast<std::size_t>(end - at)};
-}
-
-}  // namespace
-
 void formatted_writer::put_number(std::int16_t value) {
-  char buffer[8];
-  put_text(decimal(value, buffer));
+  char digits[8];  // std::to_chars takes no memory: writers may run off the main thread
+  put_text(
+      {digits, static_cast<std::size_t>(std::to_chars(digits, digits + 8, value).ptr - digits)});
 }
 
 void formatted_writer::put_bound(std::int16_t value) {
-  char buffer[8];
-  put_text(decimal(static_cast<std::uint16_t>(value), buffer));
+  char digits[8];
+  auto bound = static_cast<std::uint16_t>(value);
+  put_text(
+      {digits, static_cast<std::size_t>(std::to_chars(digits, digits + 8, bound).ptr - digits)});
 }
 
 void formatted_writer::set_margin(int n) {
