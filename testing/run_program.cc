@@ -50,6 +50,9 @@ std::string source_dir() { return env_or("SAKIT_SOURCE", SAKIT_DEFAULT_SOURCE); 
 void exec_in_child(const std::string& path, const std::vector<std::string>& args,
                    const std::string& directory, const std::vector<std::string>& environment) {
   if (chdir(directory.c_str()) != 0) _exit(126);
+  // A program starts as a user's shell starts it: the harness ignores
+  // SIGPIPE for its own writes, which the program must not inherit.
+  signal(SIGPIPE, SIG_DFL);
   std::vector<char*> argv;
   argv.push_back(const_cast<char*>(path.c_str()));
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));

@@ -201,7 +201,7 @@ TEST(SakitCheck, ExitStatuses) {
     EXPECT_NE(r.err.find("Usage: sakit"), std::string::npos) << r.err;
   }
   fs::create_symlink("/proc/self/mem", dir.file("0.DFD"));
-  program_run unreadable = run_program("sakit", {"check"}, dir.path());
+  program_run unreadable = run_program("sakit", {"check", "--follow-links"}, dir.path());
   EXPECT_EQ(unreadable.status, 2);
   EXPECT_NE(unreadable.err.find("sakit: cannot read 0.DFD: Input/output error\n"),
             std::string::npos)

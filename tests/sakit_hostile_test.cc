@@ -343,8 +343,10 @@ TEST(SakitHostile, ARunStoppedPartWayLeavesNoTemporaryFilesAndTheNextRunRebuilds
   for (const char* name : {"-.DFD", "0.DFD", "01.DFD", "03.DFD", "031.DFD", "data.dct"}) {
     fs::copy_file(source_dir() + "/examples/orders/" + name, dir.file(name));
   }
-  // SIGTERM, SIGINT and SIGHUP while the pages are being renamed into place.
-  for (const char* sig : {"SIGTERM", "SIGINT", "SIGHUP"}) {
+  // Every signal that ends a process, while the pages are being renamed
+  // into place.
+  for (const char* sig : {"SIGTERM", "SIGINT", "SIGHUP", "SIGQUIT", "SIGPIPE", "SIGALRM", "SIGUSR1",
+                          "SIGUSR2", "SIGXCPU"}) {
     program_run stopped = run_command(
         "strace",
         {"-f", "-o", "/dev/null", "-e", std::string("inject=rename:signal=") + sig + ":when=3",
@@ -443,6 +445,44 @@ TEST(SakitHostile, SarifUrisArePercentEncoded) {
   program_run r = run_program("sakit", {"check", "--format", "sarif"}, dir.path());
   EXPECT_TRUE(contains(r.out, "\"uri\":\"0%23.DFD\"")) << r.out;
   EXPECT_FALSE(contains(r.out, "\"uri\":\"0#.DFD\""));
+  // A model named by its absolute path: a file URI, not a bare path.
+  write_file(dir.file("m sa.sa"), "diagram 0\nprocess 1 \"Lonely\"\n");
+  program_run model =
+      run_program("sakit", {"check", "--format", "sarif", dir.file("m sa.sa")}, dir.path());
+  EXPECT_TRUE(contains(model.out, "\"uri\":\"file://" + dir.path() + "/m%20sa.sa\""))
+      << model.out;
+}
+
+TEST(SakitHostile, FilesAreOnTheDiskBeforeTheyAreRenamed) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"), kModel);
+  program_run traced = run_command(
+      "strace", {"-f", "-e", "trace=fsync,rename,renameat,renameat2", bin_dir() + "/sakit",
+                 "layout", "m.sa"},
+      dir.path(), "", {"ASAN_OPTIONS=detect_leaks=0"});
+  ASSERT_EQ(traced.status, 0) << traced.err;
+  std::size_t synced = traced.err.find("fsync(");
+  std::size_t renamed = traced.err.find("rename");
+  ASSERT_NE(synced, std::string::npos) << traced.err;
+  ASSERT_NE(renamed, std::string::npos) << traced.err;
+  EXPECT_LT(synced, renamed) << traced.err;
+  // And the folder after the rename.
+  EXPECT_NE(traced.err.find("fsync(", renamed), std::string::npos) << traced.err;
+}
+
+TEST(SakitHostile, ACleanSiteRunRemovesPagesOfItsOwnTheListMissed) {
+  temp_dir dir;
+  write_file(dir.file("0.DFD"), kDiagram);
+  write_file(dir.file("01.DFD"), "P1,Inside,1000,1000,500\n");
+  ASSERT_EQ(run_program("sakit", {"site"}, dir.path()).status, 0);
+  // A run stopped after it renamed a list without the page of a diagram
+  // deleted since: the page stays, and no list names it.
+  fs::remove(dir.file("01.DFD"));
+  write_file(dir.file("site/.sakit-site"), "diagram-0.html\n");
+  write_file(dir.file("site/notes.html"), "mine\n");
+  ASSERT_EQ(run_program("sakit", {"site"}, dir.path()).status, 0);
+  EXPECT_FALSE(fs::exists(dir.file("site/diagram-0.1.html")));
+  EXPECT_EQ(read_file(dir.file("site/notes.html")), "mine\n");
 }
 
 TEST(SakitHostile, ABalanceTheExpansionBoundStopsIsSaidToBeUndecided) {
@@ -487,4 +527,269 @@ TEST(SakitHostile, AFileSizeLimitIsReportedAsSuch) {
     EXPECT_EQ(r.status, 2) << command;
     EXPECT_TRUE(contains(r.err, "File too large")) << command << "\n" << r.err;
   }
+}
+
+// The second round: outputs written only where they should be, the
+// analyst's files never replaced, inputs that are not what they claim
+// refused by name, numbers and positions a diagram file cannot hold refused.
+TEST(SakitHostile, SecondRoundCases) {
+  auto model = [](const std::string& text) {
+    return [text](temp_dir& d) { write_file(d.file("m.sa"), text); };
+  };
+  auto diagram_and = [](std::function<void(temp_dir&)> more) {
+    return [more](temp_dir& d) {
+      write_file(d.file("0.DFD"), kDiagram);
+      more(d);
+    };
+  };
+  auto no_diagram_written = [](temp_dir& d, const program_run&) {
+    EXPECT_FALSE(fs::exists(d.file("0.DFD")));
+  };
+  // 255 splitters of the analyst's, then two flows between one pair that
+  // the layout bends apart through splitters of its own.
+  std::string full = "diagram 0\nprocess 1 \"A\"\nexternal C \"C\"\n";
+  for (int i = 1; i <= 255; ++i) full += "splitter R" + std::to_string(i) + " at 100 100\n";
+  full += "flow \"x\" 1 -> C\nflow \"y\" 1 -> C\n";
+  std::vector<hostile_case> cases = {
+      {"svg replaces a link planted at its output, never writing through it",
+       diagram_and([](temp_dir& d) {
+         write_file(d.file("victim"), "precious\n");
+         fs::create_directory(d.file("out"));
+         fs::create_symlink("../victim", d.file("out/diagram-0.svg"));
+       }),
+       {"svg", "-o", "out"},
+       0,
+       "",
+       [](temp_dir& d, const program_run&) {
+         EXPECT_EQ(read_file(d.file("victim")), "precious\n");
+         EXPECT_FALSE(fs::is_symlink(d.file("out/diagram-0.svg")));
+         EXPECT_TRUE(contains(read_file(d.file("out/diagram-0.svg")), "<svg"));
+       }},
+      {"svg replaces a FIFO at its output instead of blocking on it",
+       diagram_and([](temp_dir& d) {
+         fs::create_directory(d.file("out"));
+         mkfifo(d.file("out/diagram-0.svg").c_str(), 0600);
+       }),
+       {"svg", "-o", "out"},
+       0,
+       "",
+       [](temp_dir& d, const program_run&) {
+         EXPECT_TRUE(fs::is_regular_file(d.file("out/diagram-0.svg")));
+       }},
+      {"layout leaves the analyst's own minispec alone",
+       [](temp_dir& d) {
+         write_file(d.file("m.sa"), std::string(kModel) + "diagram 0.1\nprocess 1 \"A\"\n| x\n");
+         write_file(d.file("01.MS1"), "my own words\n");
+       },
+       {"layout", "m.sa"},
+       2,
+       "sakit layout: ./01.MS1 was not written by sakit and is left as it is (--force replaces it)",
+       [](temp_dir& d, const program_run&) {
+         EXPECT_EQ(read_file(d.file("01.MS1")), "my own words\n");
+         EXPECT_FALSE(fs::exists(d.file("0.DFD")));
+       }},
+      {"a minispec under the context process",
+       model("diagram -1\nprocess 0 \"System\"\n| does it all\n"),
+       {"layout", "m.sa"},
+       1,
+       "m.sa:3:1: error: the context process has no minispec",
+       no_diagram_written},
+      {"a minispec under a process whose number names no file",
+       model("diagram 0\nprocess 200 \"A\"\n| x\n"),
+       {"layout", "m.sa"},
+       1,
+       "m.sa:3:1: error: process 200 can have no minispec file",
+       no_diagram_written},
+      {"route points the layout would number past 255",
+       model(full),
+       {"layout", "m.sa"},
+       1,
+       "m.sa:1:1: error: diagram 0 would need R256, but a diagram file holds objects 0 to 255",
+       no_diagram_written},
+      {"every object placed outside the frame",
+       model("diagram 0\nprocess 1 \"A\" at -5000 -5000 radius 500\n"),
+       {"layout", "m.sa"},
+       1,
+       "m.sa:2:1: error: process 1 lies outside the frame: at -5000 -5000",
+       no_diagram_written},
+      {"a FIFO named as a diagram file",
+       diagram_and([](temp_dir& d) { mkfifo(d.file("01.DFD").c_str(), 0600); }),
+       {"check"},
+       2,
+       "sakit: cannot read 01.DFD: not a regular file"},
+      {"a folder named as a diagram file",
+       diagram_and([](temp_dir& d) { fs::create_directory(d.file("01.DFD")); }),
+       {"site"},
+       2,
+       "sakit: cannot read 01.DFD: Is a directory"},
+      {"a dangling link named as a diagram file",
+       diagram_and([](temp_dir& d) { fs::create_symlink("gone", d.file("01.DFD")); }),
+       {"check"},
+       2,
+       "sakit: cannot read 01.DFD: a link to nothing"},
+      {"a FIFO named as a minispec",
+       diagram_and([](temp_dir& d) { mkfifo(d.file("0.MS1").c_str(), 0600); }),
+       {"site"},
+       2,
+       "sakit: cannot read 0.MS1: not a regular file"},
+      {"text to standard output writes a minispec's NUL and all after it",
+       diagram_and([](temp_dir& d) {
+         write_file(d.file("0.MS1"), std::string("first\n") + '\0' + "after\nlast\n");
+       }),
+       {"text"},
+       0,
+       "",
+       [](temp_dir& d, const program_run& r) {
+         EXPECT_TRUE(contains(r.out, "| last")) << r.out;
+         ASSERT_EQ(run_program("sakit", {"text", "-o", "m.sa"}, d.path()).status, 0);
+         EXPECT_EQ(r.out, read_file(d.file("m.sa")));
+       }},
+      {"text with no diagram files writes nothing",
+       nullptr,
+       {"text", "-o", "m.sa"},
+       2,
+       "sakit text: no diagram files here",
+       [](temp_dir& d, const program_run&) { EXPECT_FALSE(fs::exists(d.file("m.sa"))); }},
+      {"a C1 control in a name reaches no terminal and no page",
+       [](temp_dir& d) { write_file(d.file("0.DFD"), "P1,Evil\x9B" "2J,1000,1000,500\n"); },
+       {"site"},
+       0,
+       "",
+       [](temp_dir& d, const program_run&) {
+         std::string page = read_file(d.file("site/diagram-0.html"));
+         EXPECT_FALSE(contains(page, "\xC2\x9B")) << page;
+         EXPECT_TRUE(contains(page, "Evil2J"));
+         program_run check = run_program("sakit", {"check"}, d.path());
+         EXPECT_TRUE(contains(check.out, "Evil\\x9B2J")) << check.out;
+       }},
+      {"a misspelt rule in an allowance is a finding at its line",
+       [](temp_dir& d) {
+         write_file(d.file("0.DFD"),
+                    "P1,A,1000,1000,500\nE1,B,3000,1000,500,500\n"
+                    "* sakit: allow unconected E1 -- a typo\n");
+       },
+       {"check"},
+       0,
+       "",
+       [](temp_dir&, const program_run& r) {
+         EXPECT_TRUE(contains(r.out,
+                              "0.DFD:3: warning: the allowance names 'unconected', which is no "
+                              "rule of sakit check: it allows nothing [allowance-unknown-rule]"))
+             << r.out;
+         EXPECT_TRUE(contains(r.out, "[unconnected]")) << r.out;
+       }},
+      {"'allow' must stand alone",
+       [](temp_dir& d) {
+         write_file(d.file("0.DFD"),
+                    "P1,A,1000,1000,500\nE1,B,3000,1000,500,500\n"
+                    "* sakit: allowunconnected E1 -- glued\n");
+       },
+       {"check"},
+       0,
+       "",
+       [](temp_dir&, const program_run& r) {
+         EXPECT_TRUE(contains(r.out, "0.DFD:2: warning: external E1")) << r.out;
+       }},
+      {"a run that may not wait for the folder's lock",
+       model(kModel),
+       {"layout", "m.sa", "--no-wait"},
+       0,
+       "",
+       [](temp_dir& d, const program_run&) { EXPECT_TRUE(fs::exists(d.file("0.DFD"))); }},
+  };
+  for (const hostile_case& c : cases) {
+    temp_dir dir;
+    if (c.setup) c.setup(dir);
+    // A run that blocks (on a FIFO, say) is killed and fails its case.
+    std::vector<std::string> args = {"60", bin_dir() + "/sakit"};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    program_run r = run_command("timeout", args, dir.path());
+    EXPECT_EQ(r.status, c.status) << c.what << "\n" << r.err;
+    EXPECT_TRUE(contains(r.err, c.message)) << c.what << "\n" << r.err;
+    if (c.after) c.after(dir, r);
+    EXPECT_FALSE(any_temporary(dir.path())) << c.what;
+  }
+}
+
+TEST(SakitHostile, ALinkOutOfTheProjectIsReadOnlyWhenAskedFor) {
+  temp_dir dir;
+  fs::create_directory(dir.file("project"));
+  write_file(dir.file("project/0.DFD"), std::string(kDiagram) + "P2,Ship,5000,4000,600\n");
+  write_file(dir.file("secret"), "the secret\n");
+  fs::create_symlink(dir.file("secret"), dir.file("project/0.MS1"));
+  // A link inside the project is an ordinary input.
+  write_file(dir.file("project/shared.txt"), "inside\n");
+  fs::create_symlink("shared.txt", dir.file("project/0.MS2"));
+  program_run r = run_program("sakit", {"site"}, dir.file("project"));
+  EXPECT_EQ(r.status, 0) << r.err;
+  EXPECT_TRUE(contains(r.err,
+                       "sakit: warning: 0.MS1 is a link to a file outside the project folder: "
+                       "not read (--follow-links reads it)"))
+      << r.err;
+  std::string page = read_file(dir.file("project/site/diagram-0.html"));
+  EXPECT_FALSE(contains(page, "the secret"));
+  EXPECT_TRUE(contains(page, "inside"));
+  ASSERT_EQ(run_program("sakit", {"site", "--follow-links"}, dir.file("project")).status, 0);
+  EXPECT_TRUE(contains(read_file(dir.file("project/site/diagram-0.html")), "the secret"));
+}
+
+TEST(SakitHostile, TheLayoutRecognisesTheMinispecsItWrote) {
+  temp_dir dir;
+  std::string m = std::string(kModel) + "diagram 0.1\nprocess 1 \"A\"\n| first words\n";
+  write_file(dir.file("m.sa"), m);
+  ASSERT_EQ(run_program("sakit", {"layout", "m.sa"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("01.MS1")), "first words\n");
+  // Its own file, changed in the model: replaced.
+  m.replace(m.find("first"), 5, "other");
+  write_file(dir.file("m.sa"), m);
+  ASSERT_EQ(run_program("sakit", {"layout", "m.sa"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("01.MS1")), "other words\n");
+  // Edited by hand since: the analyst's now, replaced only with --force.
+  write_file(dir.file("01.MS1"), "edited by hand\n");
+  m.replace(m.find("other"), 5, "third");
+  write_file(dir.file("m.sa"), m);
+  program_run refused = run_program("sakit", {"layout", "m.sa"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_EQ(read_file(dir.file("01.MS1")), "edited by hand\n");
+  ASSERT_EQ(run_program("sakit", {"layout", "m.sa", "--force"}, dir.path()).status, 0);
+  EXPECT_EQ(read_file(dir.file("01.MS1")), "third words\n");
+}
+
+TEST(SakitHostile, AnEarlierDrawingOutsideTheFrameIsNotKept) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"), kModel);
+  ASSERT_EQ(run_program("sakit", {"layout", "m.sa"}, dir.path()).status, 0);
+  std::string file = read_file(dir.file("0.DFD"));
+  // The shapes moved far out, a name offset far off, as a hand edit could.
+  std::size_t p1 = file.find("\nP1,Take order,");
+  std::size_t end = file.find('\n', p1 + 1);
+  file.replace(p1, end - p1, "\nP1,Take order,70000,99999,600");
+  std::size_t f1 = file.find("\nF1,order,");
+  end = file.find('\n', f1 + 1);
+  file.replace(f1, end - f1, "\nF1,order,E1,P1,0,30000,0");
+  write_file(dir.file("0.DFD"), file);
+  program_run r = run_program("sakit", {"layout", "m.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  program_run check = run_program("sakit", {"text"}, dir.path());
+  EXPECT_FALSE(contains(check.out, "70000")) << check.out;
+  EXPECT_FALSE(contains(check.out, "30000")) << check.out;
+  EXPECT_FALSE(contains(check.out, "-31073")) << check.out;
+}
+
+TEST(SakitHostile, WaitingForTheLockIsSaidAndNeedNotBeDone) {
+  temp_dir dir;
+  write_file(dir.file("m.sa"), kModel);
+  int fd = open(dir.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  ASSERT_EQ(flock(fd, LOCK_EX), 0);
+  program_run refused = run_program("sakit", {"layout", "m.sa", "--no-wait"}, dir.path());
+  EXPECT_EQ(refused.status, 2);
+  EXPECT_TRUE(contains(refused.err, "sakit: another sakit run is writing in .")) << refused.err;
+  EXPECT_FALSE(fs::exists(dir.file("0.DFD")));
+  spawned_program waiting(bin_dir() + "/sakit", {"layout", "m.sa"}, dir.path());
+  std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+  close(fd);
+  program_run done = waiting.finish();
+  EXPECT_EQ(done.status, 0) << done.err;
+  EXPECT_TRUE(contains(done.err, "sakit: waiting for another sakit run in .\n")) << done.err;
+  EXPECT_TRUE(fs::exists(dir.file("0.DFD")));
 }

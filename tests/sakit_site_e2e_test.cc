@@ -204,7 +204,9 @@ TEST(SakitSite, ShowsTheMinispecs) {
   std::string dictionary = read_file(dir.file("site/dictionary.html"));
   EXPECT_NE(dictionary.find(">0.1 minispec 3</a>"), std::string::npos);
   std::string index = read_file(dir.file("site/index.html"));
-  EXPECT_NE(index.find("choose the rejection reason"), std::string::npos);
+  // The index finds a minispec by its process; its text is on its page.
+  EXPECT_NE(index.find(">0.1 minispec 2 Record order</a>"), std::string::npos) << index;
+  EXPECT_EQ(index.find("choose the rejection reason"), std::string::npos);
 }
 
 // The SVG files, one per diagram, are the drawings of the site's pages.

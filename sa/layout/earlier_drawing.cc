@@ -6,6 +6,8 @@
 #include <tuple>
 #include <vector>
 
+#include "sa/geometry/page.h"
+
 namespace {
 
 // An object's identity in a diagram file: its letter and number.
@@ -20,6 +22,20 @@ std::map<std::string, std::string> keys_by_id(const model_diagram& d) {
   }
   return keys;
 }
+
+// What an earlier file says is kept only where a diagram file may hold it:
+// a file edited by hand (or wrapped by the reader's 16 bits) can place a
+// shape far outside the frame or a name miles from its flow.
+bool inside_frame(const model_point& p) {
+  return p.x >= 0 && p.x <= kFrameWidth && p.y >= 0 && p.y <= kFrameHeight;
+}
+
+bool within_frame_reach(const model_point& offset) {
+  return offset.x >= -kFrameWidth && offset.x <= kFrameWidth && offset.y >= -kFrameHeight &&
+         offset.y <= kFrameHeight;
+}
+
+constexpr int kMostOfAKind = 255;
 
 }  // namespace
 
@@ -45,7 +61,7 @@ bool keep_earlier_drawing(model_diagram& d, const model_diagram& earlier) {
     } else if (auto found = then_by_key.find(file_key(o)); found != then_by_key.end()) {
       then = found->second;
     }
-    if (then && then->at) {
+    if (then && then->at && inside_frame(*then->at)) {
       o.at = then->at;
       any = true;
     }
@@ -73,8 +89,11 @@ bool keep_earlier_drawing(model_diagram& d, const model_diagram& earlier) {
     std::vector<model_object> route;
     for (const std::string& id : then.via) {
       const model_object* point = earlier.find(id);
-      if (point == nullptr || point->kind != model_kind::splitter || !point->at) break;
+      if (point == nullptr || point->kind != model_kind::splitter || !point->at ||
+          !inside_frame(*point->at))
+        break;
       while (numbers.count(next)) ++next;
+      if (next > kMostOfAKind) break;
       model_object bend;
       bend.kind = model_kind::splitter;
       bend.number = next;
@@ -84,6 +103,7 @@ bool keep_earlier_drawing(model_diagram& d, const model_diagram& earlier) {
       route.push_back(bend);
     }
     if (route.size() != then.via.size()) continue;  // a route it cannot keep whole
+    if (then.label && !within_frame_reach(*then.label)) continue;
     f.label = then.label;
     for (const model_object& bend : route) f.via.push_back(bend.id);
     bends.insert(bends.end(), route.begin(), route.end());

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "sa/diagram/dfd_lexer.h"
+#include "sa/geometry/page.h"
 #include "sa/text/encoding.h"
 
 namespace {
@@ -101,9 +102,77 @@ std::string write_diagram_file(const model_diagram& d, const std::string& model_
   return out;
 }
 
+namespace {
+
+constexpr int kMostOfAKind = 255;
+
+bool inside_frame(const model_point& p) {
+  return p.x >= 0 && p.x <= kFrameWidth && p.y >= 0 && p.y <= kFrameHeight;
+}
+
+std::string shown_point(const model_point& p) { return n(p.x) + " " + n(p.y); }
+
+std::string object_named(const model_object& o) {
+  std::string what = keyword_of(o.kind);
+  if (!o.id.empty()) return what + " " + o.id;
+  if (!o.name.empty()) return what + " \"" + o.name + "\"";
+  return what;
+}
+
+// Positions, sizes and name offsets the file would hold: inside the frame
+// (a name's point, its flow's midpoint moved by the offset, too), and sizes
+// no larger than it.
+void check_geometry(const model_diagram& d, const model_object& o,
+                    std::vector<model_error>& errors) {
+  int line = o.line > 0 ? o.line : d.line;
+  std::string frame = ", where the frame is 0 to " + n(kFrameWidth) + " by 0 to " +
+                      n(kFrameHeight) + " (diagram " + d.number + ")";
+  if (o.at && !inside_frame(*o.at)) {
+    errors.push_back(
+        {line, 1, object_named(o) + " lies outside the frame: at " + shown_point(*o.at) + frame});
+  }
+  if (o.radius && (*o.radius < 0 || *o.radius > kFrameHeight)) {
+    errors.push_back({line, 1, object_named(o) + " has a radius of " + n(*o.radius) + frame});
+  }
+  if (o.size && (o.size->x < 0 || o.size->x > kFrameWidth || o.size->y < 0 ||
+                 o.size->y > kFrameHeight)) {
+    errors.push_back({line, 1, object_named(o) + " has a size of " + shown_point(*o.size) + frame});
+  }
+  if (o.is_flow() && o.label) {
+    const model_object* from = d.find(o.from);
+    const model_object* to = d.find(o.to);
+    if (from && to && from->at && to->at) {
+      model_point name{flow_name_midpoint(from->at->x, to->at->x) + o.label->x,
+                       flow_name_midpoint(from->at->y, to->at->y) + o.label->y};
+      if (!inside_frame(name)) {
+        errors.push_back({line, 1,
+                          object_named(o) + "'s name would lie outside the frame: at " +
+                              shown_point(name) + ", offset " + shown_point(*o.label) + frame});
+      }
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<model_error> diagram_file_errors(const model_diagram& d) {
   std::vector<model_error> errors;
+  // A number past 255 does not read back (the file holds eight bits); the
+  // layout's own route points are numbered on, so the diagram is named.
+  std::set<char> too_many;
   for (const model_object& o : d.objects) {
+    if ((o.number < 0 || o.number > kMostOfAKind) && too_many.insert(file_letter(o.kind)).second) {
+      errors.push_back({d.line, 1,
+                        "diagram " + d.number + " would need " +
+                            std::string(1, file_letter(o.kind)) + n(o.number) +
+                            ", but a diagram file holds objects 0 to 255 of a kind" +
+                            (o.kind == model_kind::splitter
+                                 ? "; join fewer flows between the same two objects"
+                                 : "")});
+    }
+  }
+  for (const model_object& o : d.objects) {
+    check_geometry(d, o, errors);
     std::size_t length = object_line(d, o).size();
     if (length > static_cast<std::size_t>(dfd_lexer::kLineMax)) {
       errors.push_back({o.line, 1,

@@ -18,7 +18,8 @@ constexpr const char* kLaidOutMark = "* Laid out by sakit from ";
 // `model_file` is named in the first line.
 std::string write_diagram_file(const model_diagram& d, const std::string& model_file);
 
-// The objects whose line in the diagram file would be longer than the
-// diagram reader keeps (a flow through very many route points), each as an
-// error at its statement in the model.
+// What the diagram file could not hold, each as an error at its statement in
+// the model (at the diagram's, for what the layout added): a line longer than
+// the diagram reader keeps (a flow through very many route points), a number
+// past 255, a position, size or name outside the frame.
 std::vector<model_error> diagram_file_errors(const model_diagram& d);

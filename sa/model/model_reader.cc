@@ -446,6 +446,24 @@ void assign_numbers(model_diagram& d, std::vector<model_error>& errors) {
   }
 }
 
+// A minispec goes into a file named for its process; a process that can
+// have none must not take "| " lines that the layout could not write.
+void check_minispec_owners(const model_diagram& d, std::vector<model_error>& errors) {
+  for (const model_object& o : d.objects) {
+    if (o.kind != model_kind::process || o.minispec_line == 0) continue;
+    if (d.number == "-1") {
+      errors.push_back({o.minispec_line, 1,
+                        "the context process has no minispec: diagram 0 and below say what it "
+                        "does"});
+    } else if (o.number < 0 || level_char(static_cast<std::int16_t>(o.number)) < 0) {
+      errors.push_back({o.minispec_line, 1,
+                        "process " + std::to_string(o.number) +
+                            " can have no minispec file: its number has no letter in a file "
+                            "name"});
+    }
+  }
+}
+
 }  // namespace
 
 model read_model(std::string_view text, std::vector<model_error>& errors) {
@@ -502,6 +520,7 @@ model read_model(std::string_view text, std::vector<model_error>& errors) {
   for (model_diagram& d : m.diagrams) {
     check_diagram(d, errors);
     assign_numbers(d, errors);
+    check_minispec_owners(d, errors);
   }
   std::stable_sort(errors.begin(), errors.end(), [](const model_error& a, const model_error& b) {
     return a.line != b.line ? a.line < b.line : a.column < b.column;

@@ -1,5 +1,9 @@
 #include "sa/project/project.h"
 
+#include <dirent.h>
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -64,11 +68,15 @@ void copy_objects(project_diagram& d) {
 void read_allowances(FILE* in, project_diagram& d) {
   if (std::fseek(in, 0, SEEK_SET) != 0) return;
   text_reader reader(in);
+  int number = 0;
   for_each_line(reader, [&](const std::string& line) {
+    ++number;
     allowance a;
     if (!line.empty() && line[0] == '*' &&
-        parse_allowance(std::string_view(line).substr(1), a, true))
+        parse_allowance(std::string_view(line).substr(1), a, true)) {
+      a.line = number;
       d.allowances.push_back(a);
+    }
   });
 }
 
@@ -115,7 +123,30 @@ void add_problem(project& p, load_problem::kind what, const std::string& file,
   p.problems.push_back({what, file, text, error});
 }
 
+// True when `file` is a symbolic link to a regular file outside the current
+// folder and the folders below it (a link to a device is refused anyway).
+bool links_outside(const std::string& file) {
+  struct stat st;
+  if (lstat(file.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return false;
+  if (stat(file.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
+  char* target = realpath(file.c_str(), nullptr);
+  char* here = realpath(".", nullptr);
+  bool outside = true;
+  if (target && here) {
+    std::string t = target, h = here;
+    if (h != "/") h += '/';
+    outside = t.compare(0, h.size(), h) != 0;
+  }
+  std::free(target);
+  std::free(here);
+  return outside;
+}
+
 FILE* open_project_file(project& p, const std::string& file) {
+  if (!p.follow_outside_links && links_outside(file)) {
+    add_problem(p, load_problem::kind::outside_link, file);
+    return nullptr;
+  }
   const char* reason = nullptr;
   FILE* in = open_regular_input(file.c_str(), reason);
   if (in == nullptr) {
@@ -232,6 +263,35 @@ void read_minispecs(project& p, char* list) {
   sa_free(list);
 }
 
+// The file search lists regular files only, so a FIFO, a folder or a
+// dangling link with the name of a diagram file or a minispec would be left
+// out of the project in silence: each is refused here, by name.
+void refuse_irregular_inputs(project& p, bool minispecs) {
+  DIR* dir = opendir(".");
+  if (dir == nullptr) return;
+  std::vector<std::string> refused;
+  while (const dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    bool diagram = dos_name_matches("*.DFD", name.c_str()) &&
+                   file_name_to_dfd_number(name.c_str()) != nullptr;
+    bool minispec = minispecs && dos_name_matches("*.MS?", name.c_str());
+    if (!diagram && !minispec) continue;
+    struct stat st;
+    if (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)) continue;
+    refused.push_back(name);
+  }
+  closedir(dir);
+  std::sort(refused.begin(), refused.end());
+  for (const std::string& name : refused) {
+    struct stat st;
+    const char* reason = stat(name.c_str(), &st) != 0   ? "a link to nothing"
+                         : S_ISDIR(st.st_mode)          ? "Is a directory"
+                                                        : "not a regular file";
+    add_problem(p, load_problem::kind::cannot_read, name, reason);
+    ++p.unreadable_files;
+  }
+}
+
 // Reads a diagram into the project unless it is there; its index, or -1.
 int add_diagram(project& p, const std::string& file, bool context_only) {
   for (std::size_t i = 0; i < p.diagrams.size(); ++i) {
@@ -263,6 +323,8 @@ bool parse_allowance(std::string_view comment, allowance& a, bool with_object) {
   constexpr std::string_view kMark = "sakit: allow";
   if (comment.substr(0, kMark.size()) != kMark) return false;
   comment.remove_prefix(kMark.size());
+  // "sakit: allowunconnected" is no allowance of "unconnected".
+  if (!comment.empty() && comment.front() != ' ' && comment.front() != '\t') return false;
   a.rule = word();
   if (a.rule.empty() || a.rule == "--") return false;
   if (with_object) {
@@ -318,6 +380,7 @@ project fresh_project(const load_options& options) {
   dfd_state_reset();
   sautil_reset();
   project p;
+  p.follow_outside_links = options.follow_outside_links;
   set_name_compare(options.ignore_case);
   if (options.dictionary) load_dictionary(p);
   return p;
@@ -384,6 +447,7 @@ project load_project(const std::vector<std::string>& arguments, const load_optio
     sa_free(list);
   }
   // Minispecs: every one of the project, or those of the diagrams asked for.
+  if (arguments.empty()) refuse_irregular_inputs(p, options.minispecs);
   if (options.minispecs) {
     if (arguments.empty()) {
       read_minispecs(p, expand_minispecs("0", true));
@@ -421,6 +485,7 @@ std::map<int, std::vector<allowance>> model_allowances(std::string_view text) {
     allowance a;
     if (hash != std::string_view::npos && l[hash] == '#' &&
         parse_allowance(l.substr(hash + 1), a, false)) {
+      a.line = line;
       by_line[line + 1].push_back(a);
     }
     start = end + 1;

@@ -62,10 +62,13 @@ struct allowance {
   std::string rule;
   std::string object;  // the object's id
   std::string reason;
+  int line = 0;  // the comment's line in its file
 };
 
 // Reads an allowance from the text of a comment after its comment mark:
-// "sakit: allow RULE [OBJECT] [-- reason]". False when it is none.
+// "sakit: allow RULE [OBJECT] [-- reason]", "allow" a word of its own. False
+// when it is none. The rule is not checked here: an allowance of a rule sakit
+// does not have is a finding of its own.
 bool parse_allowance(std::string_view comment, allowance& a, bool with_object);
 
 struct project_diagram {
@@ -96,6 +99,7 @@ struct load_problem {
     no_diagram,     // `file` is an argument that names no diagram
     no_dictionary,  // there is no data.dct
     reader_output,  // `text` is what a reader printed about `file`, as it printed it
+    outside_link,   // `file` is a link out of the project folder, not followed
   };
   kind what;
   std::string file;
@@ -132,6 +136,8 @@ struct project {
   // Diagram arguments that name no diagram ("sakit: no diagram X" was
   // reported).
   int unknown_arguments = 0;
+  // Links to files outside the project folder are read only when asked.
+  bool follow_outside_links = false;
 
   // The diagram of a number, or -1.
   int find(const std::string& number) const;
@@ -149,6 +155,10 @@ struct load_options {
   bool dictionary = true;  // read data.dct (and say when there is none)
   bool parents = true;     // read the parents the arguments leave out
   bool minispecs = true;   // read the minispec files
+  // Read a project file that is a link to a file outside the project folder
+  // (otherwise it is left out with a warning: a link planted in a shared
+  // folder must not publish a file of the machine's).
+  bool follow_outside_links = false;
 };
 //
 // Loading starts the modules it reads into afresh (the dictionary store and

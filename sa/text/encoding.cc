@@ -94,6 +94,14 @@ std::string printable(std::string_view text, bool latin1, std::size_t limit) {
       out += "\\x";
       out += kHex[c >> 4];
       out += kHex[c & 0xF];
+    } else if (!latin1 && c == 0xC2 && i + 1 < text.size() &&
+               static_cast<unsigned char>(text[i + 1]) < 0xA0 &&
+               static_cast<unsigned char>(text[i + 1]) >= 0x80) {
+      // A C1 control in UTF-8 (U+0080 to U+009F), shown as its two bytes.
+      unsigned char second = static_cast<unsigned char>(text[++i]);
+      out += "\\xC2\\x";
+      out += kHex[second >> 4];
+      out += kHex[second & 0xF];
     } else if (latin1) {
       append_utf8(out, c);
     } else {

@@ -8,3 +8,7 @@
 inline bool is_option(const std::string& arg) {
   return arg.size() > 1 && arg[0] == '-' && arg != "-1" && arg.rfind("-1*", 0) != 0;
 }
+
+// The option of the commands that read a project: read files that are links
+// to files outside the project folder.
+constexpr const char* kFollowLinksOption = "--follow-links";

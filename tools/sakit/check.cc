@@ -62,9 +62,27 @@ flow_ends ends_at(const project_object& flow, int object) {
   return e;
 }
 
+namespace {
+
+// A misspelt rule in an allowance would allow nothing, in silence.
+void check_allowances(check_run& run, const project& p) {
+  for (const project_diagram& d : p.diagrams) {
+    if (d.context_only) continue;
+    for (const allowance& a : d.allowances) {
+      if (find_rule(a.rule) != nullptr) continue;
+      run.report_file("allowance-unknown-rule", d.file, a.line,
+                      "the allowance names '" + a.rule +
+                          "', which is no rule of sakit check: it allows nothing");
+    }
+  }
+}
+
+}  // namespace
+
 std::vector<finding> check_project(const project& p, name_meanings& meanings,
                                    const rule_selection& rules) {
   check_run run(p, meanings, rules);
+  check_allowances(run, p);
   check_balancing(run);
   check_structure(run);
   check_project_rules(run);

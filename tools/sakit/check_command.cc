@@ -21,7 +21,7 @@ namespace {
 
 const char kUsage[] =
     "Usage: sakit check [--format text|json|sarif] [-i] [--disable RULE,...] [--enable RULE,...]\n"
-    "                   [DFD_number[*] ... | MODEL.sa]\n";
+    "                   [--follow-links] [DFD_number[*] ... | MODEL.sa]\n";
 
 void print_help() {
   std::fputs(kUsage, stdout);
@@ -37,6 +37,7 @@ void print_help() {
       "  -i                compare names without letter case\n"
       "  --disable RULES   leave out these rules (names separated by commas)\n"
       "  --enable RULES    take these rules too (those marked \"off\" below)\n"
+      "  --follow-links    read project files that link outside the folder\n"
       "  --help            show this text\n"
       "\n"
       "Rules:\n",
@@ -60,7 +61,7 @@ int usage_error(const std::string& why) {
 
 int run_check_command(int argc, const char* const* argv) {
   finding_format format = finding_format::text;
-  bool ignore_case = false;
+  bool ignore_case = false, follow_links = false;
   rule_selection rules;
   std::vector<std::string> diagrams;
   for (int i = 1; i < argc; ++i) {
@@ -76,6 +77,8 @@ int run_check_command(int argc, const char* const* argv) {
       return 0;
     } else if (arg == "-i") {
       ignore_case = true;
+    } else if (arg == kFollowLinksOption) {
+      follow_links = true;
     } else if (arg.rfind("--format", 0) == 0) {
       const char* v = value("--format");
       if (v == nullptr) return usage_error("--format needs text, json or sarif");
@@ -112,6 +115,7 @@ int run_check_command(int argc, const char* const* argv) {
   }
   load_options options;
   options.ignore_case = ignore_case;
+  options.follow_outside_links = follow_links;
   project p;
   if (int status = load_for_command(diagrams, options, false, p); status >= 0) return status;
   name_meanings meanings(p.has_dictionary);

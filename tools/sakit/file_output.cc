@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
 
 #include "sa/platform/file_exists.h"
 #include "sa/platform/output_file.h"
@@ -20,7 +21,10 @@ namespace {
 // The temporary files that exist now. The signal handler reads the list, so
 // it is changed only with those signals blocked.
 std::vector<std::string>* temporaries = nullptr;
-const int kStopSignals[] = {SIGINT, SIGTERM, SIGHUP};
+// Every signal whose default action ends the process and that a program can
+// catch; SIGXFSZ is ignored by the tools (a write past the limit fails).
+const int kStopSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM, SIGUSR1,
+                            SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
 class signals_blocked {
  public:
@@ -75,6 +79,24 @@ bool write_in_place(const planned_file& f) {
   return finish_output(out, printable(f.path, false, 4096).c_str());
 }
 
+// fsync, where the file system has it (some answer EINVAL or ENOTSUP: there
+// is nothing to wait for).
+bool sync_descriptor(int fd) {
+  while (fsync(fd) != 0) {
+    if (errno == EINTR) continue;
+    return errno == EINVAL || errno == ENOTSUP || errno == EROFS;
+  }
+  return true;
+}
+
+// The renames made durable: the folder synced.
+void sync_folder(const std::string& folder) {
+  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  sync_descriptor(fd);
+  close(fd);
+}
+
 bool write_all(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -109,6 +131,9 @@ std::string write_temporary(const planned_file& f) {
   umask(mask);
   int error = 0;
   if (fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, f.text)) error = errno;
+  // On the disk before the rename, so that a crash after it cannot leave an
+  // empty file under the final name.
+  if (error == 0 && !sync_descriptor(fd)) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     report(f.path, error);
@@ -158,9 +183,25 @@ bool make_directories(const std::string& directory) {
   return true;
 }
 
-folder_lock::folder_lock(const std::string& directory) {
-  fd_ = open(directory.empty() ? "." : directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+folder_lock::folder_lock(const std::string& directory, bool wait) {
+  std::string folder = directory.empty() ? "." : directory;
+  fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
+  // A second at most in silence, then a word of why nothing happens.
+  for (int tries = 0; tries < 20; ++tries) {
+    if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
+    if (errno != EWOULDBLOCK && errno != EINTR) return;
+    if (!wait) {
+      std::fprintf(diag_err(), "sakit: another sakit run is writing in %s\n",
+                   printable(folder, false, 4096).c_str());
+      held_ = false;
+      return;
+    }
+    usleep(50 * 1000);
+  }
+  std::fprintf(diag_err(), "sakit: waiting for another sakit run in %s\n",
+               printable(folder, false, 4096).c_str());
+  std::fflush(diag_err());
   while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
 }
@@ -169,10 +210,10 @@ folder_lock::~folder_lock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-bool write_files(const std::vector<planned_file>& files) {
+bool write_files(const std::vector<planned_file>& files, bool special_in_place) {
   if (temporaries == nullptr) temporaries = new std::vector<std::string>();
   for (const planned_file& f : files) {
-    if (is_special(f.path)) {
+    if (special_in_place && is_special(f.path)) {
       if (files.size() != 1) {
         std::fprintf(diag_err(), "sakit: %s is no regular file\n",
                      printable(f.path, false, 4096).c_str());
@@ -204,5 +245,11 @@ bool write_files(const std::vector<planned_file>& files) {
     }
     forget_temporary(written[i]);
   }
+  std::set<std::string> folders;
+  for (const planned_file& f : files) {
+    std::size_t slash = f.path.find_last_of('/');
+    folders.insert(slash == std::string::npos ? "." : f.path.substr(0, slash + 1));
+  }
+  for (const std::string& folder : folders) sync_folder(folder);
   return true;
 }

@@ -2,8 +2,9 @@
 //
 // Each file is first written to a new temporary file in its own folder,
 // created exclusively under an unpredictable name (never through a link an
-// attacker planted), and renamed into place only when every file of the run
-// was written. A run stopped by SIGINT, SIGTERM or SIGHUP removes its
+// attacker planted), synced to the disk, and renamed into place only when
+// every file of the run was written; the folder is synced after the renames.
+// A run stopped by any signal whose default is to end the process removes its
 // temporary files before it ends. One run at a time writes into a folder:
 // each takes an advisory lock on the folder itself.
 #pragma once
@@ -25,21 +26,32 @@ void remove_temporary_files_on_signals();
 bool make_directories(const std::string& directory);
 
 // An exclusive advisory lock (flock) on a folder, held while the object
-// lives; a second run waits for the first. A folder that cannot be opened is
-// left unlocked (the writes then report why).
+// lives. A second run waits for the first, saying so on the diagnostic error
+// stream after a second ("sakit: waiting for another sakit run in DIR"); with
+// `wait` false it does not wait: `held()` is false after "sakit: another
+// sakit run is writing in DIR". A folder that cannot be opened is left
+// unlocked (the writes then report why).
 class folder_lock {
  public:
-  explicit folder_lock(const std::string& directory);
+  explicit folder_lock(const std::string& directory, bool wait = true);
   ~folder_lock();
   folder_lock(const folder_lock&) = delete;
   folder_lock& operator=(const folder_lock&) = delete;
+  bool held() const { return held_; }
 
  private:
   int fd_ = -1;
+  bool held_ = true;
 };
+
+// The option every writing command takes: do not wait for another run.
+constexpr const char* kNoWaitOption = "--no-wait";
 
 // Writes the files; false, with the reason on the diagnostic error stream,
 // when any could not be written. When a write fails, no file has been
 // changed; a rename that fails part way leaves the files renamed before it
-// in their new form and the rest in their old one.
-bool write_files(const std::vector<planned_file>& files);
+// in their new form and the rest in their old one. Only with
+// `special_in_place` (a single output the user named, -o /dev/stdout) is a
+// device or pipe at the path written in place; otherwise a path that is not a
+// regular file or nothing is replaced like any other.
+bool write_files(const std::vector<planned_file>& files, bool special_in_place = false);

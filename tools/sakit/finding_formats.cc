@@ -27,7 +27,8 @@ void write_text(FILE* out, const std::vector<finding>& findings) {
 }
 
 // A file name as a URI reference (RFC 3986): every byte but the unreserved
-// ones and the path's slashes percent-encoded, so "0#.DFD" is one path.
+// ones and the path's slashes percent-encoded, so "0#.DFD" is one path; an
+// absolute path as a file URI ("file:///dir/m.sa").
 std::string uri_of(const std::string& file) {
   static const char kHex[] = "0123456789ABCDEF";
   std::string out;
@@ -42,7 +43,8 @@ std::string uri_of(const std::string& file) {
       out += kHex[c & 15];
     }
   }
-  return out;
+  // An absolute path is no relative reference: it becomes a file URI.
+  return !file.empty() && file.front() == '/' ? "file://" + out : out;
 }
 
 // One value as JSON text. Texts are made UTF-8 before (latin1_to_utf8);

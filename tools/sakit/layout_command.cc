@@ -3,6 +3,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -18,12 +19,13 @@
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/minispec_record.h"
 #include "tools/sakit/model_input.h"
 #include "tools/sakit/text_command.h"
 
 namespace {
 
-const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force]\n";
+const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force] [--no-wait]\n";
 
 // True when the file's first line says the layout wrote it.
 bool laid_out_by_us(const std::string& path) {
@@ -60,7 +62,7 @@ std::string base_name(const std::string& path) {
 
 int run_layout_command(int argc, const char* const* argv) {
   std::string model_file, directory = ".";
-  bool force = false;
+  bool force = false, wait = true;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help") {
@@ -84,6 +86,8 @@ int run_layout_command(int argc, const char* const* argv) {
       directory = argv[++i];
     } else if (arg == "--force") {
       force = true;
+    } else if (arg == kNoWaitOption) {
+      wait = false;
     } else if (arg.size() > 1 && arg[0] == '-') {
       std::fprintf(diag_err(), "sakit layout: unknown option '%s'\n%s",
                    printable(arg, false).c_str(), kLayoutUsage);
@@ -123,7 +127,9 @@ int run_layout_command(int argc, const char* const* argv) {
   if (!ok) return 1;
 
   if (!make_directories(directory)) return 2;
-  folder_lock lock(directory);
+  folder_lock lock(directory, wait);
+  if (!lock.held()) return 2;
+  std::map<std::string, std::uint64_t> record = read_minispec_record(directory);
   std::vector<planned_file> files;
   for (model_diagram& d : m.diagrams) {
     std::string path = directory + "/" + dfd_file_name(d.number.c_str());
@@ -136,13 +142,25 @@ int run_layout_command(int argc, const char* const* argv) {
     }
     files.push_back({path, write_diagram_file(d, base_name(model_file))});
     // The minispecs the model holds, exactly their lines; a minispec file
-    // the model does not hold is not touched.
+    // the model does not hold is not touched, nor one the analyst wrote.
     for (const model_object& o : d.objects) {
       if (o.kind != model_kind::process || o.minispec_line == 0) continue;
       std::string lines;
       for (const std::string& line : o.minispec) lines += line + "\n";
-      files.push_back({directory + "/" + minispec_name(d.number, o.number), lines});
+      std::string name = minispec_name(d.number, o.number);
+      if (!force && !may_replace_minispec(directory, name, lines, record)) {
+        std::fprintf(diag_err(),
+                     "sakit layout: %s was not written by sakit and is left as it is "
+                     "(--force replaces it)\n",
+                     printable(directory + "/" + name, false, 4096).c_str());
+        return 2;
+      }
+      record[name] = text_hash(lines);
+      files.push_back({directory + "/" + name, lines});
     }
+  }
+  if (!record.empty()) {
+    files.push_back({directory + "/" + kMinispecRecord, minispec_record_text(record)});
   }
   return write_files(files) ? 0 : 2;
 }

@@ -44,6 +44,12 @@ void report_load_problems(const project& p) {
       case load_problem::kind::reader_output:
         show_lines(problem.text);
         break;
+      case load_problem::kind::outside_link:
+        std::fprintf(diag_err(),
+                     "sakit: warning: %s is a link to a file outside the project folder: not "
+                     "read (--follow-links reads it)\n",
+                     file.c_str());
+        break;
     }
   }
 }

@@ -1,5 +1,6 @@
 #include "tools/sakit/site_command.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -34,6 +35,8 @@ constexpr const char* kManifest = ".sakit-site";
 struct command_line {
   std::string directory;
   bool ignore_case = false;
+  bool wait = true;
+  bool follow_links = false;
   std::vector<std::string> diagrams;
 };
 
@@ -47,6 +50,10 @@ bool parse(int argc, const char* const* argv, const char* usage, bool with_case,
         return false;
       }
       c.directory = argv[++i];
+    } else if (arg == kNoWaitOption) {
+      c.wait = false;
+    } else if (arg == kFollowLinksOption) {
+      c.follow_links = true;
     } else if (arg == "-i" && with_case) {
       c.ignore_case = true;
     } else if (is_option(arg)) {
@@ -105,11 +112,30 @@ std::set<std::string> manifest_of(const std::string& directory) {
   return names;
 }
 
+// Pages of the site's kind that carry its mark but that this run did not
+// write: a run stopped after it renamed its list could not delete them.
+void remove_stale_pages(const std::string& directory,
+                        const std::map<std::string, std::string>& files) {
+  DIR* dir = opendir(directory.c_str());
+  if (dir == nullptr) return;
+  std::vector<std::string> stale;
+  while (const dirent* e = readdir(dir)) {
+    std::string name = e->d_name;
+    if (files.count(name) || !is_site_file_name(name)) continue;
+    std::optional<std::string> head = head_of(directory + "/" + name);
+    if (head && has_site_mark(*head)) stale.push_back(name);
+  }
+  closedir(dir);
+  for (const std::string& name : stale) unlink((directory + "/" + name).c_str());
+}
+
 // Writes the files into the folder unless one of them is not the run's own;
 // files of an earlier run that this one no longer makes go.
-int write_site(const std::string& directory, const std::map<std::string, std::string>& files) {
+int write_site(const std::string& directory, const std::map<std::string, std::string>& files,
+               bool wait) {
   if (!make_directories(directory)) return 2;
-  folder_lock lock(directory);
+  folder_lock lock(directory, wait);
+  if (!lock.held()) return 2;
   std::set<std::string> ours = manifest_of(directory);
   std::vector<planned_file> planned;
   std::string manifest;
@@ -133,11 +159,12 @@ int write_site(const std::string& directory, const std::map<std::string, std::st
   for (const std::string& old : ours) {
     if (!files.count(old)) unlink((directory + "/" + old).c_str());
   }
+  remove_stale_pages(directory, files);
   return 0;
 }
 
-const char kSiteUsage[] = "Usage: sakit site [-o DIR] [-i] [DFD_number[*] ... | MODEL.sa]\n";
-const char kSvgUsage[] = "Usage: sakit svg [-o DIR] [DFD_number[*] ... | MODEL.sa]\n";
+const char kSiteUsage[] = "Usage: sakit site [-o DIR] [-i] [--no-wait] [--follow-links]\n                  [DFD_number[*] ... | MODEL.sa]\n";
+const char kSvgUsage[] = "Usage: sakit svg [-o DIR] [--no-wait] [--follow-links]\n                 [DFD_number[*] ... | MODEL.sa]\n";
 
 }  // namespace
 
@@ -155,12 +182,13 @@ int run_site_command(int argc, const char* const* argv) {
   if (!parse(argc, argv, kSiteUsage, true, c)) return 2;
   load_options options;
   options.ignore_case = c.ignore_case;
+  options.follow_outside_links = c.follow_links;
   project p;
   if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, {});
   site_files site = make_site(p, findings);
-  int status = write_site(c.directory, site.files);
+  int status = write_site(c.directory, site.files, c.wait);
   return status != 0 ? status : (p.unreadable_files > 0 ? 2 : 0);
 }
 
@@ -179,6 +207,7 @@ int run_svg_command(int argc, const char* const* argv) {
   load_options options;
   options.dictionary = false;
   options.parents = false;
+  options.follow_outside_links = c.follow_links;
   project p;
   if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
   std::vector<planned_file> files;
@@ -189,7 +218,7 @@ int run_svg_command(int argc, const char* const* argv) {
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + diagram_svg(d) + "\n"});
   }
   if (!make_directories(c.directory)) return 2;
-  folder_lock lock(c.directory);
-  if (!write_files(files)) return 2;
+  folder_lock lock(c.directory, c.wait);
+  if (!lock.held() || !write_files(files)) return 2;
   return p.unreadable_files > 0 ? 2 : 0;
 }

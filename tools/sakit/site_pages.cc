@@ -246,6 +246,14 @@ std::string preformatted(const std::string& text) {
   return out + xml_text(text.substr(start));
 }
 
+// What a page shows of one minispec: a text of megabytes would make a page
+// no browser opens.
+constexpr std::size_t kMinispecShown = 64 * 1024;
+
+std::string_view shown_minispec(const project_minispec& ms) {
+  return std::string_view(ms.text).substr(0, kMinispecShown);
+}
+
 // A minispec's anchor on its diagram's page.
 std::string minispec_anchor(int process) { return "minispec-" + std::to_string(process); }
 
@@ -304,12 +312,14 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   }
   // Minispecs use names too.
   for (const project_minispec& ms : p.minispecs) {
-    std::vector<name_span> words = minispec_words(ms.text);
+    std::string_view text = shown_minispec(ms);
+    std::vector<name_span> words = minispec_words(text);
     std::set<const dict_entry*> named;
     for (std::size_t i = 0; i < words.size() && p.has_dictionary; ++i) {
       for (std::size_t j = i; j < words.size() && j < i + 6; ++j) {
         std::size_t end = words[j].start + words[j].length;
-        const dict_entry* e = entry_of(p, ms.text.substr(words[i].start, end - words[i].start));
+        const dict_entry* e =
+            entry_of(p, std::string(text.substr(words[i].start, end - words[i].start)));
         if (e && named.insert(e).second) {
           used[e].push_back(link(diagram_page(ms.number) + "#" + minispec_anchor(ms.process),
                                  ms.number + " minispec " + std::to_string(ms.process)));
@@ -347,8 +357,14 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
         if (ms.number != d.number || ms.process != process.number) continue;
         minispecs += "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
                      "\"><h3>Process " + std::to_string(process.number) + " " +
-                     xml_text(process.name) + "</h3><pre>" + linked_minispec(p, ms.text) +
-                     "</pre></section>";
+                     xml_text(process.name) + "</h3><pre>" +
+                     linked_minispec(p, std::string(shown_minispec(ms))) + "</pre>" +
+                     (ms.text.size() > kMinispecShown
+                          ? "<p class=\"cut\">Only the first 64 KB of " +
+                                std::to_string(ms.text.size()) + " bytes are shown; the whole " +
+                                "text is in " + xml_text(ms.file) + ".</p>"
+                          : "") +
+                     "</section>";
       }
     }
     if (!minispecs.empty()) minispecs = "<h2 id=\"minispecs\">Minispecs</h2>" + minispecs;
@@ -400,12 +416,19 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   for (const project_diagram& d : p.diagrams) {
     if (!d.context_only) names += "<li>" + link(diagram_page(d.number), heading(d)) + "</li>";
   }
-  // The search finds minispec text too.
+  // The search finds minispecs by their process's number and name; their
+  // text is on the diagram pages (the index stays small however long it is).
   for (const project_minispec& ms : p.minispecs) {
+    std::string process_name;
+    if (int d = p.find(ms.number); d >= 0) {
+      for (const project_object& o : p.diagrams[static_cast<std::size_t>(d)].objects) {
+        if (o.letter == 'P' && o.number == ms.process) process_name = " " + o.name;
+      }
+    }
     names += "<li>" +
              link(diagram_page(ms.number) + "#" + minispec_anchor(ms.process),
-                  ms.number + " minispec " + std::to_string(ms.process)) +
-             " <span class=\"text\">" + preformatted(ms.text) + "</span></li>";
+                  ms.number + " minispec " + std::to_string(ms.process) + process_name) +
+             "</li>";
   }
   if (p.has_dictionary) {
     entry_rewind();

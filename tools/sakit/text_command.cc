@@ -67,7 +67,8 @@ int usage_error(const char* usage, const std::string& why) {
   return 2;
 }
 
-const char kTextUsage[] = "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa]\n";
+const char kTextUsage[] = "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa] [--no-wait]\n"
+                          "                  [--follow-links]\n";
 
 }  // namespace
 
@@ -98,6 +99,7 @@ model model_of(const project& p) {
 int run_text_command(int argc, const char* const* argv) {
   std::vector<std::string> diagrams;
   std::string output;
+  bool wait = true, follow_links = false;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help") {
@@ -113,6 +115,10 @@ int run_text_command(int argc, const char* const* argv) {
       if (i + 1 >= argc || argv[i + 1][0] == '\0')
         return usage_error(kTextUsage, "sakit text: -o needs a file name");
       output = argv[++i];
+    } else if (arg == kNoWaitOption) {
+      wait = false;
+    } else if (arg == kFollowLinksOption) {
+      follow_links = true;
     } else if (is_option(arg)) {
       return usage_error(kTextUsage, "sakit text: unknown option '" + printable(arg, false) + "'");
     } else {
@@ -122,18 +128,26 @@ int run_text_command(int argc, const char* const* argv) {
   load_options options;
   options.dictionary = false;
   options.parents = false;
+  options.follow_outside_links = follow_links;
   project p = load_project(diagrams, options);
   report_load_problems(p);
   if (p.unknown_arguments > 0) return 2;
+  if (p.diagrams.empty() && p.unreadable_files == 0) {
+    // An empty model would pass for the text of a project.
+    std::fprintf(diag_err(), "sakit text: no diagram files here\n");
+    return 2;
+  }
   // The model text is UTF-8; the diagram files are Latin-1.
   std::string text = latin1_to_utf8(write_model(model_of(p)));
   if (output.empty()) {
-    std::fputs(text.c_str(), stdout);
+    // Every byte, NULs of a minispec too: the same text -o would write.
+    std::fwrite(text.data(), 1, text.size(), stdout);
     if (!finish_output(stdout, "standard output", false)) return 2;
   } else {
     std::size_t slash = output.find_last_of('/');
-    folder_lock lock(slash == std::string::npos ? "." : output.substr(0, slash + 1));
-    if (!write_files({{output, text}})) return 2;
+    folder_lock lock(slash == std::string::npos ? "." : output.substr(0, slash + 1), wait);
+    if (!lock.held()) return 2;
+    if (!write_files({{output, text}}, true)) return 2;
   }
   if (p.unreadable_files > 0) return 2;
   // A diagram the reader could not read whole gives a model without what it
