@@ -64,9 +64,9 @@ std::string dump_dictionary() {
   group_rewind();
   for (alias_group* g = group_current(); g; g = group_advance()) {
     out += "group:";
-    for (int i = 0; i < g->member_count; ++i) {
-      out += i ? ", " : " ";
-      out += g->members[i]->name;
+    for (const dict_entry* m = g->first_member; m; m = m->next_member) {
+      out += m == g->first_member ? " " : ", ";
+      out += m->name;
     }
     out += "\n";
   }

@@ -200,7 +200,7 @@ void parser::apply_definition(const construct& def) {
     report_redefinition();
     return;
   }
-  if (def.node) defined_->def = {def_kind::node, def.node};
+  if (def.node) set_definition(defined_, {def_kind::node, def.node});
 }
 
 void parser::apply_keyword(def_kind marker) {
@@ -209,7 +209,7 @@ void parser::apply_keyword(def_kind marker) {
     report_redefinition();
     return;
   }
-  defined_->def = {marker, nullptr};
+  set_definition(defined_, {marker, nullptr});
 }
 
 bool parser::parse_entry() {

@@ -22,6 +22,9 @@ struct store_state {
   bool out_of_memory_reported = false;
   bool index_stale = false;  // the entry order changed since the index was built
   name_index index;
+  // Counts changes of definitions and groups; a group's kept answer of
+  // effective_definition holds while it is unchanged.
+  unsigned long definitions_stamp = 1;
 };
 
 store_state& store() {
@@ -147,6 +150,14 @@ dict_entry* new_named_entry(const char* name) {
 }
 
 dict_entry* new_named_entry(std::string_view name, std::uint64_t hash) {
+  // An entry the index cannot take would be found only by walking every
+  // entry, for every name read after it: when the index cannot grow, memory
+  // has run out, and the entry is not made.
+  store_state& s = store();
+  if (!s.index_stale && !s.index.has_room_for_one()) {
+    report_store_out_of_memory();
+    return nullptr;
+  }
   auto* e = static_cast<dict_entry*>(store_alloc(sizeof(dict_entry) + name.size() + 1));
   if (e == nullptr) return nullptr;
   append_entry(e);
@@ -180,12 +191,122 @@ void set_name_compare(bool ignore_case) {
 definition effective_definition(const dict_entry* entry) {
   if (entry == nullptr) return {def_kind::none, nullptr};
   if (entry->def.kind != def_kind::none || entry->alias == nullptr) return entry->def;
-  const alias_group* g = entry->alias;
-  for (int i = 0; i < g->member_count; ++i) {
-    if (g->members[i]->def.kind != def_kind::none) return g->members[i]->def;
+  alias_group* g = entry->alias;
+  // A walk of the group once per change of any definition or group, not
+  // once per member asked about: a group of a million aliases is asked a
+  // million times.
+  store_state& s = store();
+  if (g->defined_stamp != s.definitions_stamp) {
+    g->defined_member = nullptr;
+    for (const dict_entry* m = g->first_member; m; m = m->next_member) {
+      if (m->def.kind != def_kind::none) {
+        g->defined_member = m;
+        break;
+      }
+    }
+    g->defined_stamp = s.definitions_stamp;
   }
-  return {def_kind::none, nullptr};
+  return g->defined_member ? g->defined_member->def : definition{def_kind::none, nullptr};
 }
+
+void set_definition(dict_entry* entry, definition def) {
+  if (entry == nullptr) return;
+  entry->def = def;
+  ++store().definitions_stamp;
+}
+
+namespace {
+
+void append_member(alias_group* g, dict_entry* e) {
+  e->prev_member = g->last_member;
+  e->next_member = nullptr;
+  if (g->last_member)
+    g->last_member->next_member = e;
+  else
+    g->first_member = e;
+  g->last_member = e;
+  ++g->member_count;
+}
+
+void remove_member(alias_group* g, dict_entry* e) {
+  if (e->prev_member)
+    e->prev_member->next_member = e->next_member;
+  else
+    g->first_member = e->next_member;
+  if (e->next_member)
+    e->next_member->prev_member = e->prev_member;
+  else
+    g->last_member = e->prev_member;
+  e->prev_member = e->next_member = nullptr;
+  --g->member_count;
+}
+
+void unlink_group(alias_group* g) {
+  store_state& s = store();
+  if (g->prev)
+    g->prev->next = g->next;
+  else
+    s.first_group = g->next;
+  if (g->next)
+    g->next->prev = g->prev;
+  else
+    s.last_group = g->prev;
+  if (s.group_cursor == g) s.group_cursor = g->next;
+  g->prev = g->next = nullptr;
+}
+
+// Puts `g` (in no list) where `place` is in the group list, and takes
+// `place` out.
+void take_place_of(alias_group* g, alias_group* place) {
+  store_state& s = store();
+  g->prev = place->prev;
+  g->next = place->next;
+  if (g->prev)
+    g->prev->next = g;
+  else
+    s.first_group = g;
+  if (g->next)
+    g->next->prev = g;
+  else
+    s.last_group = g;
+  if (s.group_cursor == place) s.group_cursor = g;
+  place->prev = place->next = nullptr;
+}
+
+// The members of `front` then those of `back`, in the object of the larger
+// group at the place of `front`; the members of the smaller one are moved.
+alias_group* join_groups(alias_group* front, alias_group* back) {
+  ++store().definitions_stamp;
+  if (back->member_count <= front->member_count) {
+    for (dict_entry* m = back->first_member; m; m = m->next_member) m->alias = front;
+    if (back->first_member) {
+      back->first_member->prev_member = front->last_member;
+      if (front->last_member)
+        front->last_member->next_member = back->first_member;
+      else
+        front->first_member = back->first_member;
+      front->last_member = back->last_member;
+    }
+    front->member_count += back->member_count;
+    unlink_group(back);
+    return front;
+  }
+  for (dict_entry* m = front->first_member; m; m = m->next_member) m->alias = back;
+  if (front->last_member) {
+    front->last_member->next_member = back->first_member;
+    if (back->first_member)
+      back->first_member->prev_member = front->last_member;
+    else
+      back->last_member = front->last_member;
+    back->first_member = front->first_member;
+  }
+  back->member_count += front->member_count;
+  unlink_group(back);
+  take_place_of(back, front);
+  return back;
+}
+
+}  // namespace
 
 alias_group* add_to_alias_group(dict_entry* entry, alias_group* group) {
   if (entry == nullptr) return group;
@@ -201,34 +322,25 @@ alias_group* add_to_alias_group(dict_entry* entry, alias_group* group) {
     s.last_group = group;
   }
   if (entry->alias == group) return group;
-  if (!append(group->members, group->member_count, group->capacity, entry)) return group;
+  ++s.definitions_stamp;
   alias_group* former = entry->alias;
+  if (former) remove_member(former, entry);
+  append_member(group, entry);
   entry->alias = group;
-  if (former && former != group) merge_alias_groups(group, former);
-  return group;
+  if (former == nullptr) return group;
+  if (former->member_count == 0) {
+    unlink_group(former);
+    return group;
+  }
+  return join_groups(group, former);
 }
 
 alias_group* merge_alias_groups(alias_group* target, alias_group* source) {
   if (target == nullptr || source == nullptr || target == source) return target;
-  // Every entry whose link names the source is one of its members (an entry
-  // belongs to at most one group), so moving the members moves every link.
-  for (int i = 0; i < source->member_count; ++i) {
-    dict_entry* m = source->members[i];
-    if (m->alias == target) continue;
-    if (append(target->members, target->member_count, target->capacity, m)) m->alias = target;
-  }
-  store_state& s = store();
-  if (source->prev)
-    source->prev->next = source->next;
-  else
-    s.first_group = source->next;
-  if (source->next)
-    source->next->prev = source->prev;
-  else
-    s.last_group = source->prev;
-  if (s.group_cursor == source) s.group_cursor = source->next;
-  return target;
+  return join_groups(target, source);
 }
+
+bool store_ran_out_of_memory() { return store().out_of_memory_reported; }
 
 def_node* new_def_node(std::int16_t kind) {
   auto* n = static_cast<def_node*>(store_alloc(sizeof(def_node)));
@@ -337,4 +449,5 @@ void dict_store_reset() {
   s.out_of_memory_reported = false;
   s.index_stale = false;
   s.index.reset(false);
+  ++s.definitions_stamp;
 }

@@ -59,6 +59,9 @@ struct dict_entry {
   dict_entry* next;
   char* name;          // owned by the store
   alias_group* alias;  // the entry's alias group, or none
+  // The members of the entry's alias group around it, in member order.
+  dict_entry* prev_member;
+  dict_entry* next_member;
   definition def;
   // The Name node that refers to this entry. References never differ from
   // one another, so every definition that names the entry shares this one
@@ -75,12 +78,20 @@ inline void prefetch_entry_and_name(const dict_entry* e) {
   __builtin_prefetch(at + sizeof(dict_entry) + 32);
 }
 
+// The members are a list through the entries (first_member, then each
+// entry's next_member), in the order the entries joined: merging two groups
+// joins two lists and moves the smaller group's members, so a group costs
+// memory in proportion to its size however it was built.
 struct alias_group {
   alias_group* prev;
   alias_group* next;
   int member_count;
-  dict_entry** members;  // in the order the entries joined
-  int capacity;
+  dict_entry* first_member;
+  dict_entry* last_member;
+  // The first member with a definition of its own, as last found, and the
+  // store's definition count it was found at (see effective_definition).
+  const dict_entry* defined_member;
+  unsigned long defined_stamp;
 };
 
 // The first entry in entry order whose name compares equal to `name` under the
@@ -134,17 +145,28 @@ std::string name_compare_key(std::string_view name);
 int compare_names(const char* a, const char* b);
 
 // The entry's own definition, else the first definition among its alias
-// group's members in member order, else none.
+// group's members in member order, else none. Definitions are set with
+// set_definition, so that the group's answer can be kept between calls.
 definition effective_definition(const dict_entry* entry);
 
+// Sets an entry's own definition.
+void set_definition(dict_entry* entry, definition def);
+
 // Adds `entry` to `group` (a new group when none) and merges the entry's
-// former group into it. Returns the group; none when a new group was needed
-// and memory ran out; the group argument when the entry is none.
+// former group into it: the members of `group`, then `entry`, then the other
+// members of its former group. Returns the merged group, which has the place
+// of `group` in the group list (it is either object); none when a new group
+// was needed and memory ran out; the group argument when the entry is none.
 alias_group* add_to_alias_group(dict_entry* entry, alias_group* group);
 
-// Moves every member of `source` into `target` and removes `source` from the
-// group list. Returns `target`.
+// Moves every member of `source` after those of `target`; the merged group
+// has the place of `target` in the group list and is returned (the object
+// of the larger of the two, so only the smaller one's members move).
 alias_group* merge_alias_groups(alias_group* target, alias_group* source);
+
+// True when a store allocation or the name index has run out of memory in
+// this run (the message was printed once).
+bool store_ran_out_of_memory();
 
 // A zero-filled node of `kind` without children, or none when memory runs out.
 def_node* new_def_node(std::int16_t kind);

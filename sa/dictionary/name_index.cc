@@ -22,6 +22,7 @@ void name_index::reset(bool fold_case) {
   used_ = 0;
   fold_ = fold_case;
   usable_ = true;
+  growth_failed_ = false;
 }
 
 std::uint64_t name_index::hash(std::string_view name, bool fold_case) {
@@ -107,6 +108,14 @@ bool name_index::grow() {
   slots_ = slots;
   capacity_ = capacity;
   return true;
+}
+
+bool name_index::has_room_for_one() {
+  if (!usable_ || (used_ + 1) * 2 <= capacity_) return true;
+  // Memory that could not be had is not asked for again for every name.
+  if (growth_failed_) return false;
+  growth_failed_ = !grow();
+  return !growth_failed_;
 }
 
 void name_index::insert_if_absent(dict_entry* entry) {

@@ -29,6 +29,9 @@ class name_index {
   // As find, with hash_of(name) computed beforehand.
   dict_entry* find(const char* name, std::uint64_t hash) const;
   void insert_if_absent(dict_entry* entry);
+  // Makes room for one more insertion; false when the index would have to
+  // grow and cannot (it stays usable with what it holds).
+  bool has_room_for_one();
   // As insert_if_absent, with hash_of(entry->name) computed beforehand.
   void insert_if_absent(dict_entry* entry, std::uint64_t hash);
 
@@ -52,4 +55,5 @@ class name_index {
   std::size_t used_ = 0;
   bool fold_ = false;
   bool usable_ = true;
+  bool growth_failed_ = false;
 };

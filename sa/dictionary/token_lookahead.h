@@ -48,13 +48,16 @@ class token_lookahead {
     if (current_->tokens[next_].type != dict_token::end) ++next_;
   }
 
+ public:
+  // Texts of this size or more are scanned ahead of the parser.
+  static constexpr std::size_t kThreadFrom = 1 << 20;  // bytes of text
+
  private:
   static constexpr std::size_t kBatch = 1024;
   // Batches in flight: the scanner's pauses (a read, a prefault) must not
   // empty them. With four the parser waited 6% of its time, with eight
   // hardly at all.
   static constexpr std::size_t kBatches = 8;
-  static constexpr std::size_t kThreadFrom = 1 << 20;  // bytes of text
 
   // The tokens and their names packed together, so that a batch stays in
   // the nearest cache while it is scanned, hashed, looked up and parsed, and

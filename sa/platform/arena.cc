@@ -27,9 +27,20 @@ void* arena::allocate(std::size_t size) {
     std::size_t chunk_bytes = chunks_ ? chunks_->size * 2 : kFirstChunk;
     if (chunk_bytes > kLargestChunk) chunk_bytes = kLargestChunk;
     std::size_t want = size > chunk_bytes / 4 ? size : chunk_bytes;
-    // This request has already passed the failure hook above.
+    // Once no chunk could be had, none is asked for again: under a memory
+    // limit every later request would cost failing system calls.
+    if (exhausted_) return nullptr;
+    // This request has already passed the failure hook above. A smaller
+    // chunk may still be had when a large one cannot.
     auto* c = static_cast<chunk*>(sa_alloc_unhooked(kHeader + want));
-    if (c == nullptr) return nullptr;
+    while (c == nullptr && want / 2 >= size && want / 2 >= kFirstChunk) {
+      want /= 2;
+      c = static_cast<chunk*>(sa_alloc_unhooked(kHeader + want));
+    }
+    if (c == nullptr) {
+      exhausted_ = true;
+      return nullptr;
+    }
     advise_huge_pages(c, kHeader + want);
     c->prev = chunks_;
     c->size = want;
@@ -51,4 +62,5 @@ void arena::release() {
   }
   next_ = nullptr;
   left_ = 0;
+  exhausted_ = false;
 }

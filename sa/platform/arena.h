@@ -14,7 +14,8 @@ class arena {
   ~arena() { release(); }
 
   // Zero-filled, 8-byte aligned storage of `size` bytes, valid until
-  // release(); nullptr when memory runs out.
+  // release(); nullptr when memory runs out. Once the heap has refused a
+  // chunk, requests that do not fit the current one fail at once.
   void* allocate(std::size_t size);
 
   // Gives every chunk back; earlier results become invalid.
@@ -30,4 +31,5 @@ class arena {
   chunk* chunks_ = nullptr;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  bool exhausted_ = false;
 };

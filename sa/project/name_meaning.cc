@@ -9,7 +9,7 @@ namespace {
 
 // The group's first member stands for every member.
 const dict_entry* representative(const dict_entry* e) {
-  if (e && e->alias && e->alias->member_count > 0) return e->alias->members[0];
+  if (e && e->alias && e->alias->first_member) return e->alias->first_member;
   return e;
 }
 

@@ -18,8 +18,8 @@ void put_alias_comment(formatted_writer& w, const char* name) {
 
 // The first member of the entry's group when that is another entry.
 const dict_entry* alias_leader(const dict_entry* e) {
-  if (e->alias == nullptr || e->alias->member_count == 0) return nullptr;
-  const dict_entry* first = e->alias->members[0];
+  if (e->alias == nullptr || e->alias->first_member == nullptr) return nullptr;
+  const dict_entry* first = e->alias->first_member;
   return first == e ? nullptr : first;
 }
 
@@ -133,11 +133,11 @@ void write_aliases(formatted_writer& w) {
   group_rewind();
   for (alias_group* g = group_current(); g; g = group_advance()) {
     if (g->member_count < 2) continue;
-    for (int i = 0; i < g->member_count; ++i) {
-      put_entry_name(w, g->members[i]);
-      if (i + 1 < g->member_count) {
+    for (const dict_entry* m = g->first_member; m; m = m->next_member) {
+      put_entry_name(w, m);
+      if (m->next_member) {
         w.put_plain(" = ");
-        if (i == 0) w.set_margin(w.column());
+        if (m == g->first_member) w.set_margin(w.column());
       } else {
         w.put_char('.');
         w.set_margin(saved_margin);

@@ -65,7 +65,7 @@ bool add_missing_names(dictionary_appender& appender, const dfd_object* list,
     if (informative) std::fprintf(out, m.adding, name);
     // The entry keeps the name from being appended twice in this run; the
     // line is appended even when there is no memory for the entry.
-    if (dict_entry* e = new_named_entry(form.c_str())) e->def = {def_kind::tbd, nullptr};
+    if (dict_entry* e = new_named_entry(form.c_str())) set_definition(e, {def_kind::tbd, nullptr});
     if (!appender.append_line(escaped_name(form.c_str()) + appended_entry_tail(file_name))) {
       return false;
     }
@@ -107,5 +107,6 @@ int run_flowadd(int argc, const char* const* argv) {
     return 2;
   }
   finish_run();
-  return shell.unreadable_diagrams > 0 ? 1 : 0;
+  // A diagram not read, or a dictionary only partly held, is no clean run.
+  return shell.unreadable_diagrams > 0 || store_ran_out_of_memory() ? 1 : 0;
 }

@@ -50,7 +50,8 @@ std::vector<std::string> names_of(check_run& run, const project_diagram& d,
   names.push_back(name);
   const dict_entry* e = run.meanings().entry(name);
   if (e && e->alias) {
-    for (int i = 0; i < e->alias->member_count; ++i) names.push_back(e->alias->members[i]->name);
+    for (const dict_entry* m = e->alias->first_member; m; m = m->next_member)
+      names.push_back(m->name);
   }
   return names;
 }

@@ -175,8 +175,7 @@ std::string dictionary_page(const project& p,
   for (const alias_group* g = group_current(); g; g = group_advance()) {
     if (g->member_count < 2) continue;
     body += "<div class=\"entry\"><pre>";
-    for (int i = 0; i < g->member_count; ++i) {
-      const dict_entry* m = g->members[i];
+    for (const dict_entry* m = g->first_member; m; m = m->next_member) {
       // A member without a definition of its own is in no other section:
       // its anchor is here.
       std::string anchor = name_anchor(m->name);
@@ -186,7 +185,7 @@ std::string dictionary_page(const project& p,
       } else {
         body += link("#" + anchor, escaped_name(m->name));
       }
-      body += i + 1 < g->member_count ? " = " : ".";
+      body += m->next_member ? " = " : ".";
     }
     body += "</pre></div>";
   }
@@ -355,16 +354,15 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       const project_object& process = d.objects[static_cast<std::size_t>(i)];
       for (const project_minispec& ms : p.minispecs) {
         if (ms.number != d.number || ms.process != process.number) continue;
-        minispecs += "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
-                     "\"><h3>Process " + std::to_string(process.number) + " " +
-                     xml_text(process.name) + "</h3><pre>" +
-                     linked_minispec(p, std::string(shown_minispec(ms))) + "</pre>" +
-                     (ms.text.size() > kMinispecShown
-                          ? "<p class=\"cut\">Only the first 64 KB of " +
-                                std::to_string(ms.text.size()) + " bytes are shown; the whole " +
-                                "text is in " + xml_text(ms.file) + ".</p>"
-                          : "") +
-                     "</section>";
+        minispecs +=
+            "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
+            "\"><h3>Process " + std::to_string(process.number) + " " + xml_text(process.name) +
+            "</h3><pre>" + linked_minispec(p, std::string(shown_minispec(ms))) + "</pre>" +
+            (ms.text.size() > kMinispecShown
+                 ? "<p class=\"cut\">Only the first 64 KB of " + std::to_string(ms.text.size()) +
+                       " bytes are shown; the whole " + "text is in " + xml_text(ms.file) + ".</p>"
+                 : "") +
+            "</section>";
       }
     }
     if (!minispecs.empty()) minispecs = "<h2 id=\"minispecs\">Minispecs</h2>" + minispecs;
