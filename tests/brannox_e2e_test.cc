@@ -1,5 +1,8 @@
 // BRANNOX as a user runs it, on the example project and on CR LF files.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <filesystem>
 
 #include "testing/dictionary_support.h"
 #include "testing/run_program.h"
@@ -40,6 +43,38 @@ TEST(BrannoxProgram, ReadsDosFilesAndAnswersTheQuestionFromStandardInput) {
   EXPECT_EQ(read_file(dir.file("pretty.dct")),
             "\n***LVALUES***\n\na =     b + c.\n\n***TBDS***\n\nd = TBD.\n\n***PRIMITIVES***\n\n"
             "\n***UNDEFINED ITEMS***\n\n* b = UNDEFINED.\n* c = UNDEFINED.\n\n***ALIASES***\n\n");
+}
+
+// Stopped after the overwrite was confirmed, while it writes: the old
+// output is still there, whole, with its permissions, and no temporary file
+// is left; a finished run replaces it keeping those permissions.
+TEST(BrannoxProgram, AStoppedRunLeavesTheOldOutputWhole) {
+  temp_dir dir;
+  std::string dictionary;
+  for (int i = 0; i < 20000; ++i) dictionary += "entry " + std::to_string(i) + " = a + b.\n";
+  write_file(dir.file("data.dct"), dictionary);
+  write_file(dir.file("pretty.dct"), "the old pretty dictionary\n");
+  chmod(dir.file("pretty.dct").c_str(), 0640);
+  for (const char* sig : {"SIGTERM", "SIGQUIT", "SIGINT"}) {
+    program_run stopped =
+        run_command("strace",
+                    {"-f", "-o", "/dev/null", "-e",
+                     std::string("inject=write:signal=") + sig + ":when=3", bin_dir() + "/brannox"},
+                    dir.path(), "y\n", {"ASAN_OPTIONS=detect_leaks=0"});
+    EXPECT_NE(stopped.status, 0) << sig;
+    EXPECT_EQ(read_file(dir.file("pretty.dct")), "the old pretty dictionary\n") << sig;
+    std::size_t files = 0;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path())) {
+      (void)e;
+      ++files;
+    }
+    EXPECT_EQ(files, 2u) << sig;  // data.dct and pretty.dct, nothing else
+  }
+  ASSERT_EQ(run_program("brannox", {}, dir.path(), "y\n").status, 0);
+  EXPECT_NE(read_file(dir.file("pretty.dct")).find("entry 19999 =   a + b."), std::string::npos);
+  struct stat st;
+  ASSERT_EQ(stat(dir.file("pretty.dct").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
 }  // namespace

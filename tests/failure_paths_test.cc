@@ -5,6 +5,8 @@
 // size limit. No failure may pass for success, and nothing may be left half
 // done.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -97,7 +99,7 @@ TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
        kDiagram,
        nullptr,
        {},
-       {0, "\nParsing DFD 1: 0.DFD\n"},
+       {1, "\nParsing DFD 1: 0.DFD\n"},
        {1, "\nParsing DFD 1: 0.DFD\nError reading 0.DFD: " + kEio + "\n"}},
       {"a diagram of FLOWADD",
        "flowadd",
@@ -106,7 +108,7 @@ TEST(InputsThatCannotBeRead, AreReportedAndNeverTakenForWholeFiles) {
        kDiagram,
        "data.dct",
        {},
-       {0, "\nParsing DFD 1: 0.DFD\n"},
+       {1, "\nParsing DFD 1: 0.DFD\n"},
        {1, "\nParsing DFD 1: 0.DFD\nError reading 0.DFD: " + kEio + "\n"}},
       {"a diagram of TOLVEX",
        "tolvex",
@@ -270,8 +272,10 @@ TEST(OutputsThatCannotBeWritten, FlowaddLeavesOnlyWholeLines) {
 // Under a real address-space limit, on a dictionary big enough to take every
 // path (the scanner thread, the shared sort and layout): memory that runs out
 // is reported once and the run goes on with what could be built; nothing
-// throws. Sanitized programs cannot run under such a limit, so this uses the
-// plain build that the test script makes (SAKIT_PLAIN_BIN).
+// throws, and the status says the result is not whole. sakit check gives no
+// findings from part of a dictionary. Sanitized programs cannot run under
+// such a limit, so this uses the plain build that the test script makes
+// (SAKIT_PLAIN_BIN).
 TEST(OutOfMemory, UnderAnAddressSpaceLimitTheToolsGoOn) {
   const char* plain = std::getenv("SAKIT_PLAIN_BIN");
   if (plain == nullptr || *plain == '\0') GTEST_SKIP() << "SAKIT_PLAIN_BIN is not set";
@@ -290,7 +294,7 @@ TEST(OutOfMemory, UnderAnAddressSpaceLimitTheToolsGoOn) {
     write_file(dir.file("0.DFD"), "P1,p,1,1,1\nF1,new flow,P1,P1,0,0,0\n");
     program_run r =
         run_command("prlimit", {"--as=16000000", std::string(plain) + "/" + tool}, dir.path());
-    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.status, 1) << r.err;
     std::size_t first = r.err.find("Out of memory!\n");
     EXPECT_NE(first, std::string::npos) << r.err;
     EXPECT_EQ(r.err.find("Out of memory!\n", first + 1), std::string::npos) << r.err;
@@ -302,6 +306,82 @@ TEST(OutOfMemory, UnderAnAddressSpaceLimitTheToolsGoOn) {
     if (std::string(tool) == "flowadd") {
       EXPECT_NE(read_file(dir.file("data.dct")).find("\nnew flow = TBD."), std::string::npos);
     }
+  }
+}
+
+// An alias group costs memory in proportion to its size, and a limit that
+// stops the name index from growing does not make every lookup walk the
+// whole dictionary: both runs end (a hang is killed by the timeout).
+TEST(OutOfMemory, AliasGroupsAndTheIndexUnderALimit) {
+  const char* plain = std::getenv("SAKIT_PLAIN_BIN");
+  if (plain == nullptr || *plain == '\0') GTEST_SKIP() << "SAKIT_PLAIN_BIN is not set";
+  std::string brannox = std::string(plain) + "/brannox";
+  temp_dir dir;
+  std::string aliases;
+  for (int i = 0; i < 200000; ++i) aliases += "al" + std::to_string(i) + " = root.\n";
+  write_file(dir.file("aliases.dct"), aliases);
+  program_run grouped = run_command(
+      "prlimit", {"--as=200000000", brannox, "-I", "aliases.dct", "-O", "a.dct"}, dir.path());
+  EXPECT_EQ(grouped.status, 0) << grouped.err;
+  std::string pretty = read_file(dir.file("a.dct"));
+  EXPECT_NE(pretty.find("al199999 = root = al199998 = "), std::string::npos);
+  EXPECT_NE(pretty.find("= al1 = al0.\n"), std::string::npos);
+
+  std::string big;
+  for (int i = 0; i < 200000; ++i) {
+    big += "item " + std::to_string(i) + " = item " + std::to_string((i * 7919) % 200000) +
+           " + [ a " + std::to_string(i) + " | b " + std::to_string(i) + " ].\n";
+  }
+  write_file(dir.file("big.dct"), big);
+  for (const char* limit : {"--as=24000000", "--as=56000000"}) {
+    SCOPED_TRACE(limit);
+    program_run r =
+        run_command("timeout", {"60", "prlimit", limit, brannox, "-I", "big.dct", "-O", "b.dct"},
+                    dir.path(), "y\n");
+    EXPECT_EQ(r.status, 1) << r.err;
+    EXPECT_EQ(r.err.find("Out of memory!\n"), r.err.rfind("Out of memory!\n")) << r.err;
+  }
+}
+
+TEST(OutOfMemory, SakitCheckGivesNoFindingsFromPartOfADictionary) {
+  const char* plain = std::getenv("SAKIT_PLAIN_BIN");
+  if (plain == nullptr || *plain == '\0') GTEST_SKIP() << "SAKIT_PLAIN_BIN is not set";
+  temp_dir dir;
+  std::string dictionary;
+  for (int i = 0; i < 200000; ++i) {
+    dictionary += "defined name " + std::to_string(i) + " = [ a | b ].\n";
+  }
+  write_file(dir.file("data.dct"), dictionary);
+  write_file(dir.file("0.DFD"), "P1,p,1000,1000,400\nF1,defined name 199999,P1,P1,0,0,0\n");
+  program_run r =
+      run_command("prlimit", {"--as=60000000", std::string(plain) + "/sakit", "check"}, dir.path());
+  EXPECT_EQ(r.status, 2) << r.err;
+  EXPECT_NE(r.err.find("Out of memory!"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("sakit: memory ran out while reading the project; nothing checked"),
+            std::string::npos)
+      << r.err;
+  EXPECT_EQ(r.out.find("not in the data dictionary"), std::string::npos) << r.out;
+}
+
+// A diagram the user may not read is a failure of FLOWCHK and FLOWADD, not a
+// skipped file in a clean run.
+TEST(InputsThatCannotBeRead, ADiagramTheUserMayNotReadFailsTheRun) {
+  for (const char* tool : {"flowchk", "flowadd"}) {
+    SCOPED_TRACE(tool);
+    temp_dir dir;
+    write_file(dir.file("data.dct"), kDictionary);
+    write_file(dir.file("0.DFD"), kDiagram);
+    chmod(dir.path().c_str(), 0777);
+    chmod(dir.file("data.dct").c_str(), 0666);
+    chmod(dir.file("0.DFD").c_str(), 0);
+    std::string program = bin_dir() + "/" + tool;
+    program_run r =
+        geteuid() == 0
+            ? run_command("setpriv", {"--reuid=65534", "--regid=65534", "--clear-groups", program},
+                          dir.path(), "", {"ASAN_OPTIONS=detect_leaks=0"})
+            : run_command(program, {}, dir.path());
+    EXPECT_EQ(r.status, 1) << r.out << r.err;
+    EXPECT_NE(r.out.find("Error opening 0.DFD! Skipping..."), std::string::npos) << r.out;
   }
 }
 

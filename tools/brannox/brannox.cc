@@ -8,6 +8,7 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/heap_check.h"
 #include "sa/platform/output_file.h"
+#include "sa/platform/replacing_file.h"
 #include "sa/platform/streams.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
@@ -63,7 +64,10 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
       return 0;
     }
   }
-  FILE* out = std::fopen(o.output.c_str(), "w");
+  // Written beside the output and renamed over it at the end: a run stopped
+  // part way leaves the old output whole, never a dictionary cut mid-entry.
+  replacing_file output;
+  FILE* out = output.open(o.output);
   if (out == nullptr) {
     std::fprintf(err, "Can't open output dictionary %s. Aborting\n", o.output.c_str());
     std::fclose(in);
@@ -86,8 +90,7 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
     // Part of a dictionary must not pass for a pretty-printed whole: the
     // output, emptied when it was opened, goes.
     report_read_error(o.input.c_str(), read_error);
-    std::fclose(out);
-    if (regular_file_exists(o.output.c_str())) unlink(o.output.c_str());
+    output.abandon();
     return 1;
   }
   if (talk || dict_error_count > 0) {
@@ -102,5 +105,7 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
   free_chains();
   if (o.debug) check_heap(5);
   // A full disk must not pass for a finished dictionary.
-  return finish_output(out, o.output.c_str()) ? 0 : 2;
+  if (!output.commit(o.output.c_str())) return 2;
+  // What could be built was written, but it is not the whole dictionary.
+  return store_ran_out_of_memory() ? 1 : 0;
 }

@@ -62,5 +62,6 @@ int run_flowchk(int argc, const char* const* argv) {
   finish_run();
   // The report is the output: one that did not arrive is no success.
   if (!finish_output(diag_out(), "standard output", false)) return 2;
-  return shell.unreadable_diagrams > 0 ? 1 : 0;
+  // A diagram not read, or a dictionary only partly held, is no clean run.
+  return shell.unreadable_diagrams > 0 || store_ran_out_of_memory() ? 1 : 0;
 }

@@ -13,6 +13,7 @@
 
 #include "sa/platform/file_exists.h"
 #include "sa/platform/output_file.h"
+#include "sa/platform/stop_signals.h"
 #include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
 
@@ -21,10 +22,6 @@ namespace {
 // The temporary files that exist now. The signal handler reads the list, so
 // it is changed only with those signals blocked.
 std::vector<std::string>* temporaries = nullptr;
-// Every signal whose default action ends the process and that a program can
-// catch; SIGXFSZ is ignored by the tools (a write past the limit fails).
-const int kStopSignals[] = {SIGINT,  SIGTERM, SIGHUP,  SIGQUIT, SIGPIPE,   SIGALRM, SIGUSR1,
-                            SIGUSR2, SIGXCPU, SIGXFSZ, SIGVTALRM, SIGPROF, SIGIO,   SIGPWR};
 
 class signals_blocked {
  public:

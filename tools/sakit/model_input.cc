@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "sa/dictionary/dict_store.h"
 #include "sa/layout/layout.h"
 #include "sa/model/model_reader.h"
 #include "sa/platform/streams.h"
@@ -82,5 +83,10 @@ int load_for_command(const std::vector<std::string>& arguments, const load_optio
     p = load_project(arguments, options);
   }
   report_load_problems(p);
+  if (store_ran_out_of_memory()) {
+    // Part of a dictionary would turn into findings about names it lacks.
+    std::fprintf(diag_err(), "sakit: memory ran out while reading the project; nothing checked\n");
+    return 2;
+  }
   return p.unknown_arguments > 0 ? 2 : -1;
 }

@@ -95,6 +95,7 @@ bool read_diagram_file(const char* name) {
   FILE* in = open_input(name);
   if (in == nullptr) {
     std::fprintf(diag_out(), "Error opening %s! Skipping...\n\n", name);
+    ++shell.unreadable_diagrams;
     return false;
   }
   int read_error;
