@@ -194,12 +194,12 @@ std::string xml_text(const std::string& text) {
         out += "&#39;";
         break;
       default:
-        // C1 controls (0x80 to 0x9F; 0x9B starts a terminal's escape) are
-        // left out like the C0 ones.
+        // C1 controls (0x80 to 0x9F; 0x9B starts a terminal's escape) and
+        // DEL are left out like the C0 ones.
         if (c >= 0xA0) {
           out += static_cast<char>(0xC0 | (c >> 6));
           out += static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c >= 0x20 || c == '\t') {
+        } else if ((c >= 0x20 && c != 0x7F) || c == '\t') {
           out += static_cast<char>(c);
         }
     }
