@@ -690,6 +690,24 @@ TEST(SakitHostile, SecondRoundCases) {
        [](temp_dir&, const program_run& r) {
          EXPECT_TRUE(contains(r.out, "0.DFD:2: warning: external E1")) << r.out;
        }},
+      {"a minispec of megabytes makes no page of megabytes",
+       diagram_and([](temp_dir& d) {
+         std::string big;
+         while (big.size() < 3 * 1024 * 1024) big += "Take the order and file it.\n";
+         write_file(d.file("0.MS1"), big + "the very last line\n");
+       }),
+       {"site"},
+       0,
+       "",
+       [](temp_dir& d, const program_run&) {
+         std::string page = read_file(d.file("site/diagram-0.html"));
+         EXPECT_LT(page.size(), 200u * 1024);
+         EXPECT_TRUE(contains(page, "Only the first 64 KB of ")) << page.substr(page.size() - 400);
+         EXPECT_FALSE(contains(page, "the very last line"));
+         std::string index = read_file(d.file("site/index.html"));
+         EXPECT_LT(index.size(), 20u * 1024);
+         EXPECT_TRUE(contains(index, ">0 minispec 1 Take order</a>")) << index;
+       }},
       {"a run that may not wait for the folder's lock",
        model(kModel),
        {"layout", "m.sa", "--no-wait"},
