@@ -449,16 +449,15 @@ TEST(SakitHostile, SarifUrisArePercentEncoded) {
   write_file(dir.file("m sa.sa"), "diagram 0\nprocess 1 \"Lonely\"\n");
   program_run model =
       run_program("sakit", {"check", "--format", "sarif", dir.file("m sa.sa")}, dir.path());
-  EXPECT_TRUE(contains(model.out, "\"uri\":\"file://" + dir.path() + "/m%20sa.sa\""))
-      << model.out;
+  EXPECT_TRUE(contains(model.out, "\"uri\":\"file://" + dir.path() + "/m%20sa.sa\"")) << model.out;
 }
 
 TEST(SakitHostile, FilesAreOnTheDiskBeforeTheyAreRenamed) {
   temp_dir dir;
   write_file(dir.file("m.sa"), kModel);
   program_run traced = run_command(
-      "strace", {"-f", "-e", "trace=fsync,rename,renameat,renameat2", bin_dir() + "/sakit",
-                 "layout", "m.sa"},
+      "strace",
+      {"-f", "-e", "trace=fsync,rename,renameat,renameat2", bin_dir() + "/sakit", "layout", "m.sa"},
       dir.path(), "", {"ASAN_OPTIONS=detect_leaks=0"});
   ASSERT_EQ(traced.status, 0) << traced.err;
   std::size_t synced = traced.err.find("fsync(");
@@ -651,7 +650,11 @@ TEST(SakitHostile, SecondRoundCases) {
        "sakit text: no diagram files here",
        [](temp_dir& d, const program_run&) { EXPECT_FALSE(fs::exists(d.file("m.sa"))); }},
       {"a C1 control in a name reaches no terminal and no page",
-       [](temp_dir& d) { write_file(d.file("0.DFD"), "P1,Evil\x9B" "2J,1000,1000,500\n"); },
+       [](temp_dir& d) {
+         write_file(d.file("0.DFD"),
+                    "P1,Evil\x9B"
+                    "2J,1000,1000,500\n");
+       },
        {"site"},
        0,
        "",

@@ -134,8 +134,8 @@ void check_geometry(const model_diagram& d, const model_object& o,
   if (o.radius && (*o.radius < 0 || *o.radius > kFrameHeight)) {
     errors.push_back({line, 1, object_named(o) + " has a radius of " + n(*o.radius) + frame});
   }
-  if (o.size && (o.size->x < 0 || o.size->x > kFrameWidth || o.size->y < 0 ||
-                 o.size->y > kFrameHeight)) {
+  if (o.size &&
+      (o.size->x < 0 || o.size->x > kFrameWidth || o.size->y < 0 || o.size->y > kFrameHeight)) {
     errors.push_back({line, 1, object_named(o) + " has a size of " + shown_point(*o.size) + frame});
   }
   if (o.is_flow() && o.label) {
@@ -162,13 +162,12 @@ std::vector<model_error> diagram_file_errors(const model_diagram& d) {
   std::set<char> too_many;
   for (const model_object& o : d.objects) {
     if ((o.number < 0 || o.number > kMostOfAKind) && too_many.insert(file_letter(o.kind)).second) {
-      errors.push_back({d.line, 1,
-                        "diagram " + d.number + " would need " +
-                            std::string(1, file_letter(o.kind)) + n(o.number) +
-                            ", but a diagram file holds objects 0 to 255 of a kind" +
-                            (o.kind == model_kind::splitter
-                                 ? "; join fewer flows between the same two objects"
-                                 : "")});
+      errors.push_back(
+          {d.line, 1,
+           "diagram " + d.number + " would need " + std::string(1, file_letter(o.kind)) +
+               n(o.number) + ", but a diagram file holds objects 0 to 255 of a kind" +
+               (o.kind == model_kind::splitter ? "; join fewer flows between the same two objects"
+                                               : "")});
     }
   }
   for (const model_object& o : d.objects) {

@@ -272,8 +272,8 @@ void refuse_irregular_inputs(project& p, bool minispecs) {
   std::vector<std::string> refused;
   while (const dirent* e = readdir(dir)) {
     std::string name = e->d_name;
-    bool diagram = dos_name_matches("*.DFD", name.c_str()) &&
-                   file_name_to_dfd_number(name.c_str()) != nullptr;
+    bool diagram =
+        dos_name_matches("*.DFD", name.c_str()) && file_name_to_dfd_number(name.c_str()) != nullptr;
     bool minispec = minispecs && dos_name_matches("*.MS?", name.c_str());
     if (!diagram && !minispec) continue;
     struct stat st;
@@ -284,9 +284,9 @@ void refuse_irregular_inputs(project& p, bool minispecs) {
   std::sort(refused.begin(), refused.end());
   for (const std::string& name : refused) {
     struct stat st;
-    const char* reason = stat(name.c_str(), &st) != 0   ? "a link to nothing"
-                         : S_ISDIR(st.st_mode)          ? "Is a directory"
-                                                        : "not a regular file";
+    const char* reason = stat(name.c_str(), &st) != 0 ? "a link to nothing"
+                         : S_ISDIR(st.st_mode)        ? "Is a directory"
+                                                      : "not a regular file";
     add_problem(p, load_problem::kind::cannot_read, name, reason);
     ++p.unreadable_files;
   }

@@ -163,8 +163,12 @@ int write_site(const std::string& directory, const std::map<std::string, std::st
   return 0;
 }
 
-const char kSiteUsage[] = "Usage: sakit site [-o DIR] [-i] [--no-wait] [--follow-links]\n                  [DFD_number[*] ... | MODEL.sa]\n";
-const char kSvgUsage[] = "Usage: sakit svg [-o DIR] [--no-wait] [--follow-links]\n                 [DFD_number[*] ... | MODEL.sa]\n";
+const char kSiteUsage[] =
+    "Usage: sakit site [-o DIR] [-i] [--no-wait] [--follow-links]\n                  "
+    "[DFD_number[*] ... | MODEL.sa]\n";
+const char kSvgUsage[] =
+    "Usage: sakit svg [-o DIR] [--no-wait] [--follow-links]\n                 [DFD_number[*] ... | "
+    "MODEL.sa]\n";
 
 }  // namespace
 

@@ -67,8 +67,9 @@ int usage_error(const char* usage, const std::string& why) {
   return 2;
 }
 
-const char kTextUsage[] = "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa] [--no-wait]\n"
-                          "                  [--follow-links]\n";
+const char kTextUsage[] =
+    "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa] [--no-wait]\n"
+    "                  [--follow-links]\n";
 
 }  // namespace
 
