@@ -382,6 +382,44 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   EXPECT_NE(read_file(dir.file("p/0.DFD")).find("\nP1,Fixed,2000,3000,"), std::string::npos);
 }
 
+// A context diagram whose lines all meet at its one process: flows between
+// the same two shapes fan out and cross nowhere (placed where Graphviz put
+// their names, the bends of one pair crossed each other 13 times).
+TEST(SakitLayout, FlowsBetweenTheSameTwoShapesFanOutWithoutCrossing) {
+  temp_dir dir;
+  std::string model =
+      "diagram -1 \"University enrolment - context\"\n"
+      "process 0 \"Student enrolment system\"\n"
+      "external STU \"Student\"\nexternal ADM \"Admissions office\"\n"
+      "external DEP \"Academic department\"\nexternal SFA \"Student funding agency\"\n"
+      "flow \"accepted offer list\" ADM -> 0\nflow \"offer discrepancy report\" 0 -> ADM\n";
+  for (const char* name :
+       {"enrolment form", "module choices", "fee payment", "photograph", "change request"}) {
+    model += "flow \"" + std::string(name) + "\" STU -> 0\n";
+  }
+  for (const char* name : {"registration confirmation", "personal timetable", "fee invoice",
+                           "student card", "change confirmation"}) {
+    model += "flow \"" + std::string(name) + "\" 0 -> STU\n";
+  }
+  model +=
+      "flow \"choices for approval\" 0 -> DEP\nflow \"adviser decision\" DEP -> 0\n"
+      "flow \"module offering\" DEP -> 0\nflow \"class list\" 0 -> DEP\n"
+      "flow \"tuition fee loan payment\" SFA -> 0\n"
+      "flow \"attendance confirmation request\" SFA -> 0\n"
+      "flow \"attendance confirmation\" 0 -> SFA\n";
+  write_file(dir.file("m.sa"), model);
+  ASSERT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);
+  expect_drawable(dir.path());
+  scoped_temp_cwd keep;
+  fs::current_path(dir.path());
+  captured_streams quiet;
+  load_options options;
+  options.dictionary = false;
+  project p = load_project({}, options);
+  ASSERT_EQ(p.diagrams.size(), 1u);
+  EXPECT_EQ(measure_drawing(p.diagrams.front()).crossings, 0);
+}
+
 TEST(SakitLayout, NeverOverwritesAnAnalystsFileAndWritesNothingOnErrors) {
   temp_dir dir;
   write_file(dir.file("m.sa"),

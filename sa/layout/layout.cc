@@ -13,6 +13,7 @@
 #include "sa/layout/flow_bends.h"
 #include "sa/layout/graphviz_graph.h"
 #include "sa/layout/name_placement.h"
+#include "sa/layout/parallel_fans.h"
 #include "sa/layout/settle_apart.h"
 #include "sa/layout/shape_boxes.h"
 #include "sa/project/project.h"
@@ -447,9 +448,17 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   std::set<std::string> movable;
   std::set<int> chosen = take_places(d, places, nodes, joining, movable);
   // Step 6: bends where arrowheads would meet or lines cross shapes; then
-  // the names, against the lines as drawn.
+  // the names, against the lines as drawn. Flows between the same two
+  // shapes are drawn both as Graphviz placed their names and fanned out
+  // (`fan_parallel_flows`); the drawing with fewer faults is kept.
+  model_diagram fanned = d;
+  std::set<std::string> fanned_movable = movable;
+  fan_parallel_flows(fanned, fanned_movable);
+  bend_flows_clear(fanned, fanned_movable);
+  place_names(fanned, chosen);
   bend_flows_clear(d, movable);
   place_names(d, chosen);
+  if (drawing_faults(fanned) < drawing_faults(d)) d = std::move(fanned);
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
     if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
