@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <random>
 #include <sstream>
 #include <string>
@@ -281,6 +282,71 @@ TEST(SakitLayout, LayingOutAgainKeepsTheEarlierDrawing) {
   EXPECT_EQ(shape_lines(edited), shape_lines(first));
   EXPECT_NE(edited.find(",recall notice,P2,E1,"), std::string::npos);
   expect_drawable(dir.path());
+}
+
+// Laid out again and again without an edit, two realistic projects keep
+// every byte: the layout's own route points are numbered the same way
+// whether the drawing was made or kept, and the analyst's splitters without
+// a place keep the one they were given (car rental: parallel flows through
+// bends of the layout's; payroll: a splitter of the model's own).
+TEST(SakitLayout, AnUnchangedModelGivesTheSameBytesOnTheNextRuns) {
+  for (const char* project : {"car-rental", "payroll"}) {
+    SCOPED_TRACE(project);
+    temp_dir dir;
+    std::string model = std::string(project) + ".sa";
+    fs::copy_file(source_dir() + "/tests/fixtures/gallery/" + model, dir.file(model));
+    std::map<std::string, std::string> first;
+    for (int run = 0; run < 3; ++run) {
+      program_run r = sakit({"layout", model}, dir.path());
+      ASSERT_EQ(r.status, 0) << r.err;
+      for (const std::string& name : diagram_files(dir.path())) {
+        std::string file = read_file(dir.file(name));
+        if (run == 0)
+          first[name] = file;
+        else
+          EXPECT_EQ(file, first[name]) << name << " on run " << run + 1;
+      }
+    }
+  }
+}
+
+// Eighteen shapes whose 33 flows have names of 25 to 45 characters: the
+// names do not leave room to keep every one apart from every shape while the
+// shapes settle, so the names yield and are placed afterwards. The diagram
+// lays out (it did not fit the frame before); its shapes are apart and
+// inside the frame, and every name stays on the page.
+TEST(SakitLayout, LongNamesOnManyFlowsStillLayOut) {
+  temp_dir dir;
+  fs::copy_file(source_dir() + "/tests/fixtures/gallery/ambulance-dispatch.sa", dir.file("m.sa"));
+  program_run r = sakit({"layout", "m.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  scoped_temp_cwd keep;
+  fs::current_path(dir.path());
+  captured_streams quiet;
+  load_options options;
+  options.dictionary = false;
+  options.parents = false;
+  project p = load_project({"0"}, options);
+  ASSERT_EQ(p.diagrams.size(), 1u);
+  EXPECT_EQ(p.diagrams.front().reader_messages.size(), 0u);
+  std::vector<box> shapes;
+  for (const project_object& o : p.diagrams.front().objects) {
+    if (o.letter == 'P') {
+      shapes.push_back({double(o.x - o.radius), double(o.y - o.radius), double(o.x + o.radius),
+                        double(o.y + o.radius)});
+    } else if (o.letter == 'E' || o.letter == 'S') {
+      shapes.push_back({double(o.x - o.width), double(o.y - o.height), double(o.x + o.width),
+                        double(o.y + o.height)});
+    } else {
+      continue;
+    }
+    const box& b = shapes.back();
+    EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 11000 && b.y1 <= 8000) << o.id();
+  }
+  EXPECT_EQ(shapes.size(), 18u);
+  for (std::size_t i = 0; i < shapes.size(); ++i) {
+    for (std::size_t j = i + 1; j < shapes.size(); ++j) EXPECT_FALSE(overlap(shapes[i], shapes[j]));
+  }
 }
 
 // Each flow's name beside its own line: off the shapes, crossed by no other

@@ -50,7 +50,9 @@ bool keep_earlier_drawing(model_diagram& d, const model_diagram& earlier) {
       then_by_key[file_key(o)] = &o;
   }
   for (model_object& o : d.objects) {
-    if (o.at || o.is_flow() || o.kind == model_kind::splitter) continue;
+    // The model's own splitters too (the layout's are not in the model): a
+    // splitter placed afresh on every run moved its flows on every run.
+    if (o.at || o.is_flow()) continue;
     const model_object* then = nullptr;
     if (o.kind == model_kind::note) {
       auto found = notes_then.find(o.name);

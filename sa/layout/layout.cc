@@ -43,9 +43,10 @@ int drawing_faults(const model_diagram& d) {
   return m.crossings + 3 * static_cast<int>(m.collisions.size());
 }
 
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool names_yield,
                   std::map<std::pair<std::string, std::string>, int>& joining,
                   std::string& problem);
+std::string does_not_fit(const model_diagram& d);
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                       std::map<std::pair<std::string, std::string>, int>& joining,
                       std::string& problem);
@@ -82,7 +83,71 @@ model_point box_size_for(const std::string& name) {
   return {3000, 400};
 }
 
+namespace {
+
+bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram* earlier);
+
+// The route points the layout added, numbered after the model's own in the
+// order of the flows that pass them and written before everything else, as
+// the earlier drawing numbers the bends it keeps: the same drawing gives
+// the same bytes whichever way it was reached.
+void number_own_splitters(model_diagram& d, const std::set<std::string>& models_own) {
+  std::map<std::string, model_object> own;
+  std::set<int> taken;
+  std::vector<model_object> rest;
+  for (model_object& o : d.objects) {
+    if (o.kind == model_kind::splitter && !models_own.count(o.id)) {
+      own.emplace(o.id, std::move(o));
+    } else {
+      if (o.kind == model_kind::splitter) taken.insert(o.number);
+      rest.push_back(std::move(o));
+    }
+  }
+  if (own.empty()) {
+    d.objects = std::move(rest);
+    return;
+  }
+  std::vector<model_object> numbered;
+  std::map<std::string, std::string> renamed;
+  int next = 1;
+  for (model_object& f : rest) {
+    if (!f.is_flow()) continue;
+    for (std::string& r : f.via) {
+      auto found = own.find(r);
+      if (found == own.end()) continue;
+      auto done = renamed.find(r);
+      if (done == renamed.end()) {
+        while (taken.count(next)) ++next;
+        model_object point = found->second;
+        point.number = next;
+        taken.insert(next);
+        point.id = file_letter(model_kind::splitter) + std::to_string(next);
+        done = renamed.emplace(r, point.id).first;
+        numbered.push_back(std::move(point));
+      }
+      r = done->second;
+    }
+  }
+  numbered.insert(numbered.end(), std::make_move_iterator(rest.begin()),
+                  std::make_move_iterator(rest.end()));
+  d.objects = std::move(numbered);
+}
+
+}  // namespace
+
 bool lay_out(model_diagram& d, std::string& problem, const model_diagram* earlier) {
+  std::set<std::string> models_own;
+  for (const model_object& o : d.objects) {
+    if (o.kind == model_kind::splitter) models_own.insert(o.id);
+  }
+  if (!lay_out_drawing(d, problem, earlier)) return false;
+  number_own_splitters(d, models_own);
+  return true;
+}
+
+namespace {
+
+bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram* earlier) {
   // Sizes first: the layout keeps shapes of these sizes apart.
   for (model_object& o : d.objects) {
     if (o.kind == model_kind::process && !o.radius) o.radius = process_radius_for(o.name);
@@ -141,6 +206,8 @@ bool lay_out(model_diagram& d, std::string& problem, const model_diagram* earlie
   return lay_out_attempts(d, anything_pinned, joining, problem);
 }
 
+}  // namespace
+
 namespace {
 
 // A drawing that cannot be brought into the frame with its shapes apart is
@@ -152,14 +219,37 @@ namespace {
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                       std::map<std::pair<std::string, std::string>, int>& joining,
                       std::string& problem) {
+  // Shapes whose boxes alone would cover most of the frame cannot be drawn
+  // apart with room for their lines: said at once, not after every attempt.
+  double covered = 0;
+  for (const model_object& o : d.objects) {
+    if (o.kind != model_kind::process && o.kind != model_kind::external &&
+        o.kind != model_kind::store)
+      continue;
+    shape_size s = size_of(o);
+    covered += s.width * s.height;
+  }
+  if (covered > 0.6 * kFrameWidth * kFrameHeight) {
+    problem = does_not_fit(d);
+    return false;
+  }
   constexpr int kDrawingsCompared = 16;
   std::optional<model_diagram> best;
   int best_faults = 0, drawings = 0;
   std::string why;
-  for (int attempt = 0; attempt < kAttempts && drawings < kDrawingsCompared; ++attempt) {
+  // When no drawing keeps the shapes and every flow name apart (long names
+  // on many flows), the names yield: the shapes are kept apart and the
+  // names placed afterwards, where they find room. Only a drawing whose
+  // shapes themselves cannot be apart does not fit.
+  constexpr int kAttemptsNamesYield = 8;
+  for (int attempt = 0; attempt < kAttempts + kAttemptsNamesYield && drawings < kDrawingsCompared;
+       ++attempt) {
+    bool names_yield = attempt >= kAttempts;
+    if (names_yield && best) break;
     model_diagram trial = d;
     why.clear();
-    if (!lay_out_once(trial, attempt, anything_pinned, joining, why)) continue;
+    if (!lay_out_once(trial, attempt % kAttempts, anything_pinned, names_yield, joining, why))
+      continue;
     ++drawings;
     int faults = drawing_faults(trial);
     if (!best || faults < best_faults) {
@@ -329,7 +419,17 @@ void fit_into_frame(node_places& p, bool centre) {
 
 // Step 4: shapes apart and off the lines they do not end at; a crowded
 // drawing may use half the margin. False when the shapes cannot be apart.
-bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes) {
+bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, bool names_yield) {
+  if (names_yield) {
+    // The flow names take the room of a point here; they are placed later.
+    node_places shapes_only = p;
+    for (const auto& [o, n] : nodes.labels) {
+      if (o->is_flow()) shapes_only.sizes[shapes_only.index.at(n)] = {100.0, 100.0};
+    }
+    if (!settle(shapes_only, d, nodes, false)) return false;
+    p.at = shapes_only.at;
+    return true;
+  }
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
   auto place_of = [&](const std::string& id) {
     auto n = nodes.by_id.find(id);
@@ -422,15 +522,16 @@ std::string does_not_fit(const model_diagram& d) {
     shapes += o.kind == model_kind::process || o.kind == model_kind::external ||
               o.kind == model_kind::store;
   }
+  // Flow names yield before this is said: only the shapes themselves do not
+  // fit, and positions would not make room for them.
   return "diagram " + d.number + " does not fit the frame: its " + std::to_string(shapes) +
-         " processes, externals and stores and their flow names need more room than " +
-         std::to_string(kFrameWidth) + " by " + std::to_string(kFrameHeight) +
-         " units; give some of them positions (at X Y) or move a group of processes into "
-         "a child diagram";
+         " processes, externals and stores need more room than " + std::to_string(kFrameWidth) +
+         " by " + std::to_string(kFrameHeight) +
+         " units; split it into levels (move a group of processes into a child diagram)";
 }
 
 // One drawing of the diagram, in steps, each on the copy it is given.
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool names_yield,
                   std::map<std::pair<std::string, std::string>, int>& joining,
                   std::string& problem) {
   // Without pins the first drawing is dot's: its ranks make the flows read
@@ -441,7 +542,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned,
   draw_graph(graph, nodes, d, attempt, ranked);
   node_places places = read_places(nodes);
   fit_into_frame(places, !anything_pinned);
-  if (!settle(places, d, nodes)) {
+  if (!settle(places, d, nodes, names_yield)) {
     problem = does_not_fit(d);
     return false;
   }

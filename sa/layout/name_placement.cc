@@ -1,5 +1,6 @@
 #include "sa/layout/name_placement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -103,6 +104,10 @@ void place_names(model_diagram& d, const std::set<int>& chosen) {
         }
       }
     }
+    // Where every place meets something, the name still stays on the page:
+    // a diagram file holds no name outside the frame.
+    best.x = std::clamp(best.x, hw, kFrameWidth - hw);
+    best.y = std::clamp(best.y, hh, kFrameHeight - hh);
     f.label = model_point{static_cast<int>(std::lround(best.x - middle.x)),
                           static_cast<int>(std::lround(best.y - middle.y))};
     placed_names.push_back(box_at(best));
