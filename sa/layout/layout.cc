@@ -34,6 +34,12 @@ std::string number_text(double v) {
 
 constexpr int kAttempts = 24;
 
+// A drawing of this many shapes or more spans at least these parts of the
+// room inside the frame's margin.
+constexpr int kSpreadFrom = 5;
+constexpr double kSpreadWidth = 0.8;
+constexpr double kSpreadHeight = 0.75;
+
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
 // shapes or crossed or nearer another line, arrowheads on one spot), as the
@@ -466,6 +472,43 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, bo
                       room_y + kFrameMargin);
 }
 
+// Step 4b: a drawing of a few shapes in the middle of an empty page reads as
+// a thumbnail. Once its shapes are apart, the places are spread from the
+// frame's middle, each direction on its own, until the shapes span most of
+// the room or a node would leave it; distances only grow, so shapes stay
+// apart and lines cross no more than before.
+void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes& nodes) {
+  double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
+  double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  int shapes = 0;
+  for (const model_object& o : d.objects) {
+    if (o.kind != model_kind::process && o.kind != model_kind::external &&
+        o.kind != model_kind::store)
+      continue;
+    std::size_t i = p.index.at(nodes.by_id.at(o.id));
+    ++shapes;
+    x0 = std::min(x0, p.at[i].x - p.sizes[i].width / 2);
+    x1 = std::max(x1, p.at[i].x + p.sizes[i].width / 2);
+    y0 = std::min(y0, p.at[i].y - p.sizes[i].height / 2);
+    y1 = std::max(y1, p.at[i].y + p.sizes[i].height / 2);
+  }
+  if (shapes < kSpreadFrom) return;
+  double kx = x1 - x0 < kSpreadWidth * room_x ? kSpreadWidth * room_x / (x1 - x0) : 1.0;
+  double ky = y1 - y0 < kSpreadHeight * room_y ? kSpreadHeight * room_y / (y1 - y0) : 1.0;
+  // No node may leave the room.
+  for (std::size_t i = 0; i < p.at.size(); ++i) {
+    double ox = p.at[i].x - cx, oy = p.at[i].y - cy;
+    double hw = p.sizes[i].width / 2, hh = p.sizes[i].height / 2;
+    if (std::abs(ox) > 1) kx = std::min(kx, std::max(1.0, (room_x / 2 - hw) / std::abs(ox)));
+    if (std::abs(oy) > 1) ky = std::min(ky, std::max(1.0, (room_y / 2 - hh) / std::abs(oy)));
+  }
+  for (model_point& q : p.at) {
+    q.x = static_cast<int>(std::lround(cx + (q.x - cx) * kx));
+    q.y = static_cast<int>(std::lround(cy + (q.y - cy) * ky));
+  }
+}
+
 // Step 5: the places into the diagram: shapes and notes where they settled,
 // flow names where Graphviz put them, and for two flows between the same two
 // objects a splitter each, just under its name. Returns the flows whose
@@ -546,6 +589,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool name
     problem = does_not_fit(d);
     return false;
   }
+  if (!anything_pinned) spread_over_frame(places, d, nodes);
   std::set<std::string> movable;
   std::set<int> chosen = take_places(d, places, nodes, joining, movable);
   // Step 6: bends where arrowheads would meet or lines cross shapes; then
