@@ -439,6 +439,18 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(diagram_files(dir.path()), (std::vector<std::string>{"-.DFD", "0.DFD"}));
   expect_drawable(dir.path(), true);
+  {
+    // Its six shapes spread over the page, not a thumbnail in its middle.
+    scoped_temp_cwd keep;
+    fs::current_path(dir.path());
+    captured_streams quiet;
+    load_options options;
+    options.dictionary = false;
+    options.parents = false;
+    project p = load_project({"0"}, options);
+    ASSERT_EQ(p.diagrams.size(), 1u);
+    EXPECT_GE(measure_drawing(p.diagrams.front()).area_used, 0.45);
+  }
   // Pinned objects keep their place.
   write_file(dir.file("pinned.sa"),
              "diagram 0\nprocess 1 \"Fixed\" at 2000 3000\nprocess 2 \"Free\"\n"
