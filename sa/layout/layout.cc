@@ -8,6 +8,7 @@
 
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/plane.h"
+#include "sa/layout/boundary_edges.h"
 #include "sa/layout/drawing_metrics.h"
 #include "sa/layout/earlier_drawing.h"
 #include "sa/layout/flow_bends.h"
@@ -590,20 +591,37 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool name
     return false;
   }
   if (!anything_pinned) spread_over_frame(places, d, nodes);
+  std::set<std::string> open_boundaries;
+  for (const model_object& o : d.objects) {
+    if (o.kind == model_kind::boundary && !o.at) open_boundaries.insert(o.id);
+  }
   std::set<std::string> movable;
   std::set<int> chosen = take_places(d, places, nodes, joining, movable);
   // Step 6: bends where arrowheads would meet or lines cross shapes; then
-  // the names, against the lines as drawn. Flows between the same two
-  // shapes are drawn both as Graphviz placed their names and fanned out
-  // (`fan_parallel_flows`); the drawing with fewer faults is kept.
-  model_diagram fanned = d;
-  std::set<std::string> fanned_movable = movable;
-  fan_parallel_flows(fanned, fanned_movable);
-  bend_flows_clear(fanned, fanned_movable);
-  place_names(fanned, chosen);
-  bend_flows_clear(d, movable);
-  place_names(d, chosen);
-  if (drawing_faults(fanned) < drawing_faults(d)) d = std::move(fanned);
+  // the names, against the lines as drawn. Each drawing is finished in up
+  // to four ways: boundary points where Graphviz put them or on the frame's
+  // edges (`place_boundaries_on_edges`), flows between the same two shapes
+  // as Graphviz placed their names or fanned out (`fan_parallel_flows`); the
+  // one with the fewest faults is kept, the first of equals.
+  std::optional<model_diagram> finished;
+  int finished_faults = 0;
+  for (bool on_edges : {true, false}) {
+    if (!on_edges && open_boundaries.empty()) continue;
+    for (bool fanned : {false, true}) {
+      model_diagram trial = d;
+      std::set<std::string> trial_movable = movable;
+      if (on_edges) place_boundaries_on_edges(trial, open_boundaries);
+      if (fanned) fan_parallel_flows(trial, trial_movable);
+      bend_flows_clear(trial, trial_movable);
+      place_names(trial, chosen);
+      int faults = drawing_faults(trial);
+      if (!finished || faults < finished_faults) {
+        finished = std::move(trial);
+        finished_faults = faults;
+      }
+    }
+  }
+  d = std::move(*finished);
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
     if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
