@@ -125,13 +125,18 @@ TEST(SakitCheck, ChecksTheModelTextAndKeepsAllowances) {
   EXPECT_EQ(allowed["suppressions"][0]["justification"], "kept for the next release");
   EXPECT_EQ(allowed["locations"][0]["physicalLocation"]["region"]["startColumn"], 1);
 
-  // A diagram file names the object its allowance is for.
+  // A diagram file names the object its allowance is for, and it allows
+  // that object's finding only.
   write_file(dir.file("0.DFD"),
              "* sakit: allow unconnected E2 -- kept for the next release\n"
              "P1,Dispense,5000,4000,600\nE1,Ward,1000,1000,500,300\nE2,Old ward,9000,1000,500,300\n"
+             "E3,New ward,9000,7000,500,300\n"
              "F1,drug order,E1,P1,0,0,0\nF2,drug,P1,E1,0,0,0\n");
   program_run file = run_program("sakit", {"check", "0"}, dir.path());
-  EXPECT_EQ(file.out, "0 errors, 0 warnings\n") << file.err;
+  EXPECT_EQ(file.out,
+            "0.DFD:5: warning: external E3 \"New ward\" has no flows [unconnected]\n"
+            "0 errors, 1 warning\n")
+      << file.err;
 
   // A model with errors is checked no further.
   write_file(dir.file("broken.sa"), "diagram 0\nprocess one \"A\"\n");

@@ -233,24 +233,31 @@ const char kPharmacy[] =
 // The same model gives the same bytes on every run: runs in separate
 // processes, with address-space randomisation as the system has it.
 TEST(SakitLayout, TheSameModelGivesTheSameFilesOnEveryRun) {
-  temp_dir dir;
-  write_file(dir.file("m.sa"), kPharmacy);
-  // The sanitizers' allocator lays memory out the same way every time: the
-  // plain build, where the test script made one, shows what users run.
-  const char* plain = std::getenv("SAKIT_PLAIN_BIN");
-  std::string program = plain && *plain ? std::string(plain) + "/sakit" : bin_dir() + "/sakit";
-  std::string first;
-  for (int run = 0; run < 6; ++run) {
-    std::string out = "run" + std::to_string(run);
-    program_run r = run_command(program, {"layout", "m.sa", "-o", out}, dir.path());
-    ASSERT_EQ(r.status, 0) << r.err;
-    std::string file = read_file(dir.file(out + "/0.DFD"));
-    if (run == 0)
-      first = file;
-    else
-      EXPECT_EQ(file, first) << "run " << run;
+  // Unpinned, the first drawing is dot's; a pin makes every drawing neato's,
+  // whose seeds must be fixed too.
+  std::string pinned = kPharmacy;
+  const std::string ward = "external WRD \"Ward\"";
+  pinned.replace(pinned.find(ward), ward.size(), ward + " at 1500 4000");
+  for (const std::string& model : {std::string(kPharmacy), pinned}) {
+    temp_dir dir;
+    write_file(dir.file("m.sa"), model);
+    // The sanitizers' allocator lays memory out the same way every time: the
+    // plain build, where the test script made one, shows what users run.
+    const char* plain = std::getenv("SAKIT_PLAIN_BIN");
+    std::string program = plain && *plain ? std::string(plain) + "/sakit" : bin_dir() + "/sakit";
+    std::string first;
+    for (int run = 0; run < 4; ++run) {
+      std::string out = "run" + std::to_string(run);
+      program_run r = run_command(program, {"layout", "m.sa", "-o", out}, dir.path());
+      ASSERT_EQ(r.status, 0) << r.err;
+      std::string file = read_file(dir.file(out + "/0.DFD"));
+      if (run == 0)
+        first = file;
+      else
+        EXPECT_EQ(file, first) << "run " << run;
+    }
+    if (model == kPharmacy) expect_drawable(dir.file("run0"), true);
   }
-  expect_drawable(dir.file("run0"), true);
 }
 
 // The shape lines of a diagram file (processes, externals, stores): their

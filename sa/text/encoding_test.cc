@@ -27,7 +27,9 @@ TEST(Encoding, CharactersOutsideLatin1AreMarkedAtTheirOffset) {
 }
 
 TEST(Encoding, MalformedUtf8IsRecognised) {
-  for (const char* bad : {"caf\xE9", "\xC0\xAF", "\xED\xA0\x80", "\xF5\x80\x80\x80", "\xE2\x82"}) {
+  // Overlong forms of "/" in two, three and four bytes are not UTF-8.
+  for (const char* bad : {"caf\xE9", "\xC0\xAF", "\xE0\x80\xAF", "\xF0\x80\x80\xAF", "\xED\xA0\x80",
+                          "\xF5\x80\x80\x80", "\xE2\x82"}) {
     EXPECT_FALSE(is_valid_utf8(bad)) << bad;
   }
   EXPECT_TRUE(is_valid_utf8("plain \xF0\x9F\x98\x80"));
