@@ -46,7 +46,7 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
   EXPECT_EQ(json["errors"], 10);
   EXPECT_EQ(json["warnings"], 53);
   ASSERT_EQ(json["findings"].size(), 63u);
-  const auto& first = json["findings"][0];
+  auto first = json["findings"][0];
   EXPECT_EQ(first["rule"], "not-in-dictionary");
   EXPECT_EQ(first["severity"], "warning");
   EXPECT_EQ(first["file"], "-.DFD");
@@ -61,25 +61,25 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
   nlohmann::json sarif = nlohmann::json::parse(sarif_run.out);
   EXPECT_EQ(sarif["version"], "2.1.0");
   ASSERT_EQ(sarif["runs"].size(), 1u);
-  const auto& run = sarif["runs"][0];
+  auto run = sarif["runs"][0];
   EXPECT_EQ(run["tool"]["driver"]["name"], "sakit");
-  const auto& rules = run["tool"]["driver"]["rules"];
-  const auto& results = run["results"];
+  auto rules = run["tool"]["driver"]["rules"];
+  auto results = run["results"];
   ASSERT_EQ(results.size(), 63u);
   std::set<std::string> used, listed;
   for (std::size_t i = 0; i < results.size(); ++i) {
-    const auto& r = results[i];
-    const auto& f = json["findings"][i];
+    auto r = results[i];
+    auto f = json["findings"][i];
     used.insert(r["ruleId"].get<std::string>());
     EXPECT_EQ(rules[r["ruleIndex"].get<std::size_t>()]["id"], r["ruleId"]);
     EXPECT_EQ(r["ruleId"], f["rule"]);
     EXPECT_EQ(r["level"], f["severity"]);
     EXPECT_EQ(r["message"]["text"], f["message"]);
-    const auto& place = r["locations"][0]["physicalLocation"];
+    auto place = r["locations"][0]["physicalLocation"];
     EXPECT_EQ(place["artifactLocation"]["uri"], f["file"]);
     EXPECT_EQ(place["region"]["startLine"], f["line"]);
   }
-  for (const auto& rule : rules) listed.insert(rule["id"].get<std::string>());
+  for (auto rule : rules) listed.insert(rule["id"].get<std::string>());
   EXPECT_EQ(listed, used);  // one rule entry per rule used
 }
 
@@ -120,7 +120,7 @@ TEST(SakitCheck, ChecksTheModelTextAndKeepsAllowances) {
   program_run sarif_run =
       run_program("sakit", {"check", "--format", "sarif", "pharmacy.sa"}, dir.path());
   nlohmann::json sarif = nlohmann::json::parse(sarif_run.out);
-  const auto& allowed = sarif["runs"][0]["results"][1];
+  auto allowed = sarif["runs"][0]["results"][1];
   EXPECT_EQ(allowed["suppressions"][0]["kind"], "inSource");
   EXPECT_EQ(allowed["suppressions"][0]["justification"], "kept for the next release");
   EXPECT_EQ(allowed["locations"][0]["physicalLocation"]["region"]["startColumn"], 1);

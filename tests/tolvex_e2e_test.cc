@@ -118,7 +118,7 @@ class Tolvex : public ::testing::Test {
     program_run json = run_command("qpdf", {"--json=2", file}, dir_.path());
     EXPECT_EQ(json.status, 0) << json.err;
     nlohmann::json doc = nlohmann::json::parse(json.out);
-    const auto& objects = doc["qpdf"][1];
+    auto objects = doc["qpdf"][1];  // a copy: a missing key fails, not asserts
     auto object = [&](const nlohmann::json& ref) {
       return objects["obj:" + ref.get<std::string>()]["value"];
     };

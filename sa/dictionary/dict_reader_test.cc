@@ -10,6 +10,7 @@
 #include "sa/platform/memory.h"
 #include "testing/captured_streams.h"
 #include "testing/dictionary_support.h"
+#include "testing/same_text.h"
 
 namespace {
 
@@ -181,9 +182,9 @@ TEST(DictionaryReader, ScanningOnAThreadReadsAsScanningInTurn) {
   std::fclose(stream);
   EXPECT_EQ(dict_entry_count, threaded.entries);
   EXPECT_EQ(dict_error_count, threaded.errors);
-  EXPECT_EQ(streams.err(), threaded.messages);
+  EXPECT_TRUE(same_text(threaded.messages, streams.err()));
   EXPECT_NE(threaded.messages, "");
-  EXPECT_EQ(dump_dictionary(), threaded.dump);
+  EXPECT_TRUE(same_text(threaded.dump, dump_dictionary()));
 }
 
 std::string nested_choices(int depth) {

@@ -16,6 +16,7 @@
 #include "sa/dictionary/dict_store.h"
 #include "testing/captured_streams.h"
 #include "testing/dictionary_support.h"
+#include "testing/same_text.h"
 #include "tools/brannox/brannox_options.h"
 
 namespace {
@@ -210,7 +211,7 @@ TEST(PrettySections, OutputReadsBackToTheSameDictionary) {
       std::string printed = pretty(original, sw);
       dictionary_read again = read_dictionary_text(printed);
       EXPECT_EQ(again.messages, "") << seed;
-      EXPECT_EQ(canonical_dictionary(), before) << seed;
+      EXPECT_TRUE(same_text(before, canonical_dictionary())) << seed;
     }
   }
 }
@@ -227,7 +228,7 @@ TEST(PrettySections, IterationBoundsReadBackAsTheSameValues) {
   EXPECT_NE(printed.find("e =     1{ f }4464.\n"), std::string::npos) << printed;  // 70000 wraps
   dictionary_read again = read_dictionary_text(printed);
   EXPECT_EQ(again.messages, "");
-  EXPECT_EQ(canonical_dictionary(), before);
+  EXPECT_TRUE(same_text(before, canonical_dictionary()));
 }
 
 }  // namespace
@@ -270,7 +271,7 @@ TEST(PrettySections, TheSortedArrayAndTheSortedListGiveTheSameText) {
   std::string shared = sections_of(order);
   std::string one_by_one = sections_of(entry_order());  // walks the list
   EXPECT_GT(shared.size(), 1000000u);
-  EXPECT_EQ(shared, one_by_one);
+  EXPECT_TRUE(same_text(one_by_one, shared));
 }
 
 }  // namespace
