@@ -81,6 +81,11 @@ int load_for_command(const std::vector<std::string>& arguments, const load_optio
     if (status != 0) return status;
   } else {
     p = load_project(arguments, options);
+    if (arguments.empty() && p.diagrams.empty() && p.unreadable_files == 0) {
+      // A run pointed at the wrong folder must not pass as a clean check.
+      std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
+      return 2;
+    }
   }
   report_load_problems(p);
   if (store_ran_out_of_memory()) {

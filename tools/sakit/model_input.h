@@ -24,6 +24,11 @@ int load_model(const std::string& name, std::string& text, model& m);
 int load_model_as_project(const std::string& name, const load_options& options,
                           bool lay_out_diagrams, project& p);
 
+// Said, with status 2, when a command that reads a project finds no
+// diagram file and was given no model.
+constexpr const char* kNoDiagramsHere =
+    "sakit: no diagram files here (give a model file or run in a project folder)";
+
 // What check, site and svg load from their arguments: a project of diagram
 // files, or of one model text (MODEL.sa) when that is the argument. -1 when
 // `p` is ready (its load problems reported); otherwise the exit status.

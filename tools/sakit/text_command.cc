@@ -12,6 +12,7 @@
 #include "sa/text/encoding.h"
 #include "tools/sakit/arguments.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/model_input.h"
 #include "tools/sakit/load_report.h"
 
 namespace {
@@ -135,7 +136,7 @@ int run_text_command(int argc, const char* const* argv) {
   if (p.unknown_arguments > 0) return 2;
   if (p.diagrams.empty() && p.unreadable_files == 0) {
     // An empty model would pass for the text of a project.
-    std::fprintf(diag_err(), "sakit text: no diagram files here\n");
+    std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
     return 2;
   }
   // The model text is UTF-8; the diagram files are Latin-1.
