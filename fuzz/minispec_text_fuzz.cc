@@ -18,6 +18,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (!folded_minispec_text(name).empty() && !mentions(folded_minispec_text(name), name)) {
     __builtin_trap();
   }
+  // With no other data name, a mention as itself is any mention.
+  if (mentions_as_itself(folded, name, [](std::string_view) { return false; }) !=
+      mentions(folded, name))
+    __builtin_trap();
   std::size_t after = 0;
   for (const name_span& w : minispec_words(text)) {
     if (w.length == 0 || w.start < after || w.start + w.length > text.size()) __builtin_trap();

@@ -51,6 +51,44 @@ bool mentions(std::string_view folded, std::string_view name) {
   return false;
 }
 
+bool mentions_as_itself(std::string_view folded, std::string_view name,
+                        const std::function<bool(std::string_view)>& is_other_name) {
+  constexpr std::size_t kLongestName = 6;  // words
+  std::string key = folded_minispec_text(name);
+  if (key.empty()) return false;
+  std::vector<name_span> words = minispec_words(folded);
+  auto word_at = [&](std::size_t offset) {
+    for (std::size_t i = 0; i < words.size(); ++i) {
+      if (words[i].start <= offset && offset < words[i].start + words[i].length) return i;
+    }
+    return words.size();
+  };
+  for (std::size_t at = folded.find(key); at != std::string_view::npos;
+       at = folded.find(key, at + 1)) {
+    bool starts = at == 0 || !is_word_char(static_cast<unsigned char>(folded[at - 1])) ||
+                  !is_word_char(static_cast<unsigned char>(key.front()));
+    std::size_t end = at + key.size();
+    bool ends = end == folded.size() || !is_word_char(static_cast<unsigned char>(folded[end])) ||
+                !is_word_char(static_cast<unsigned char>(key.back()));
+    if (!starts || !ends) continue;
+    // The words the mention covers, and every longer run of words around it.
+    std::size_t first = word_at(at), last = word_at(end - 1);
+    if (first == words.size() || last == words.size()) return true;  // no word in it: itself
+    bool inside_other = false;
+    for (std::size_t from = first + 1 > kLongestName ? first + 1 - kLongestName : 0;
+         from <= first && !inside_other; ++from) {
+      for (std::size_t to = last; to < words.size() && to < from + kLongestName && !inside_other;
+           ++to) {
+        if (from == first && to == last) continue;
+        std::size_t b = words[from].start, e = words[to].start + words[to].length;
+        inside_other = is_other_name(folded.substr(b, e - b));
+      }
+    }
+    if (!inside_other) return true;
+  }
+  return false;
+}
+
 std::vector<name_span> minispec_words(std::string_view text) {
   std::vector<name_span> words;
   for (std::size_t i = 0; i < text.size();) {

@@ -3,6 +3,7 @@
 // inside a name counting as a blank), as whole words.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +15,13 @@ std::string folded_minispec_text(std::string_view text);
 // True when `name` appears in `folded` (a folded_minispec_text) as whole
 // words: neither a letter nor a digit right before or after it.
 bool mentions(std::string_view folded, std::string_view name);
+
+// True when `name` appears in `folded` as whole words at least once as
+// itself: not as part of a longer run of words (up to six in all) that
+// `is_other_name` says is another data name ("invoice" in "invoice number"
+// is a mention of "invoice number" only). Names are taken longest first.
+bool mentions_as_itself(std::string_view folded, std::string_view name,
+                        const std::function<bool(std::string_view)>& is_other_name);
 
 // A name's place in the original text: where it starts and how long it is.
 struct name_span {

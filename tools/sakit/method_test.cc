@@ -267,6 +267,37 @@ TEST(Method, Minispecs) {
         "its minispec",
         "0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
         "its minispec"}},
+      // A process specification that works on the components of a data flow
+      // uses the flow; balancing accepts parts the same way (Yourdon, process
+      // specifications and balancing the models).
+      {"naming an input's parts, at any depth, uses it",
+       [] {
+         files f = leveled({{"0.MS2",
+                             "Take the customer and the amount;\n"
+                             "write the Ledger and send a receipt.\n"},
+                            {"01.MS1", "order bill\n"}});
+         f["data.dct"] =
+             "order = PRIMITIVE.\nbill = account + amount.\naccount = customer + branch.\n"
+             "customer = PRIMITIVE.\nbranch = PRIMITIVE.\namount = PRIMITIVE.\n"
+             "receipt = PRIMITIVE.\nLedger = { bill }.\n";
+         return f;
+       }(),
+       {}},
+      // Data names are whole names, the longest first: "receipt number" is
+      // another datum, no mention of "receipt" (DeMarco's data dictionary:
+      // each name names one datum).
+      {"a mention inside a longer data name is not a mention of the shorter",
+       [] {
+         files f = leveled(
+             {{"0.MS2", "bill Ledger: note the receipt number.\n"}, {"01.MS1", "order bill\n"}});
+         f["data.dct"] += "receipt number = PRIMITIVE.\n";
+         return f;
+       }(),
+       {"0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
+        "its minispec"}},
+      {"where the longer run of words is no data name, the shorter one is mentioned",
+       leveled({{"0.MS2", "bill Ledger: note the receipt number.\n"}, {"01.MS1", "order bill\n"}}),
+       {}},
       {"allowed on purpose in the diagram file",
        [] {
          files f = leveled({{"0.MS2", "bill Ledger\n"}, {"01.MS1", "order bill\n"}});

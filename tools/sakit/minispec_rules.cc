@@ -4,6 +4,8 @@
 // of its process.
 #include <set>
 #include <string>
+#include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "sa/dictionary/dict_store.h"
@@ -34,7 +36,9 @@ const project_minispec* minispec_of(const project& p, const std::string& number,
 }
 
 // The names under which a flow may appear in a minispec: its name (for an
-// unnamed store flow the store's) and that name's aliases.
+// unnamed store flow the store's), that name's aliases, and its parts
+// through the dictionary at any depth (reading "supplier", "item code" and
+// "quantity" reads the purchase request they make up).
 std::vector<std::string> names_of(check_run& run, const project_diagram& d,
                                   const project_object& flow) {
   std::string name = flow.name;
@@ -53,10 +57,31 @@ std::vector<std::string> names_of(check_run& run, const project_diagram& d,
     for (const dict_entry* m = e->alias->first_member; m; m = m->next_member)
       names.push_back(m->name);
   }
+  for (const std::string& part : run.meanings().parts(name)) names.push_back(part);
   return names;
 }
 
-void check_flows_of(check_run& run, const project_diagram& d, int p, const project_minispec& ms) {
+// Every data name of the project, folded as minispec text is: flow and store
+// names of the diagrams and the dictionary's entries. A mention inside a
+// longer one of them is not a mention of the shorter name.
+std::unordered_set<std::string> data_names(const project& p) {
+  std::unordered_set<std::string> names;
+  for (const project_diagram& d : p.diagrams) {
+    for (const project_object& o : d.objects) {
+      if ((o.is_flow() || o.letter == 'S') && !o.name.empty())
+        names.insert(folded_minispec_text(o.name));
+    }
+  }
+  if (p.has_dictionary) {
+    for (const dict_entry* e = first_entry(); e; e = e->next) {
+      if (e->name) names.insert(folded_minispec_text(e->name));
+    }
+  }
+  return names;
+}
+
+void check_flows_of(check_run& run, const project_diagram& d, int p, const project_minispec& ms,
+                    const std::unordered_set<std::string>& known) {
   const project_object& process = d.objects[static_cast<std::size_t>(p)];
   std::string folded = folded_minispec_text(ms.text);
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
@@ -68,7 +93,13 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
     std::vector<std::string> names = names_of(run, d, f);
     if (names.empty()) continue;
     bool mentioned = false;
-    for (const std::string& n : names) mentioned |= mentions(folded, n);
+    for (const std::string& n : names) {
+      if (mentioned) break;
+      std::string own = folded_minispec_text(n);
+      mentioned = mentions_as_itself(folded, n, [&](std::string_view run_of_words) {
+        return run_of_words != own && known.count(std::string(run_of_words)) > 0;
+      });
+    }
     if (mentioned) continue;
     for (bool input : {true, false}) {
       if (input ? !e.into : !e.out_of) continue;
@@ -87,6 +118,8 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
 void check_minispecs(check_run& run) {
   const project& p = run.model();
   bool keeps_minispecs = !p.minispecs.empty();
+  std::unordered_set<std::string> known =
+      keeps_minispecs ? data_names(p) : std::unordered_set<std::string>{};
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only || d.is_context()) continue;
     for (int i : d.objects_of('P')) {
@@ -110,7 +143,7 @@ void check_minispecs(check_run& run) {
         }
         continue;
       }
-      check_flows_of(run, d, i, *ms);
+      check_flows_of(run, d, i, *ms, known);
     }
   }
   // Minispecs that belong to no process.
