@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 #include <new>
+#include <unordered_map>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/token_lookahead.h"
@@ -95,7 +96,19 @@ class parser {
   int nesting_ = 0;
   bool first_entry_done_ = false;
   dict_entry* defined_ = nullptr;  // E, the entry of the first lhs name
+  int entry_line_ = 0;             // where E's entry began
   dict_reading* kept_;
+  // For a kept reading: where each definition was given, so that a
+  // redefinition can name the one that stands.
+  std::unordered_map<const dict_entry*, int> defined_on_;
+  void note_definition() {
+    if (kept_ == nullptr) return;
+    try {
+      defined_on_.emplace(defined_, entry_line_);
+    } catch (const std::bad_alloc&) {
+      // Without memory the message names no first definition; that is all.
+    }
+  }
 
   // Prints a problem's message and keeps it when asked to.
   void report(bool syntax, const char* text) {
@@ -103,7 +116,7 @@ class parser {
     if (kept_ == nullptr) return;
     std::string kept = text;
     if (!kept.empty() && kept.back() == '\n') kept.pop_back();
-    kept_->problems.push_back({token().line, syntax, kept});
+    kept_->problems.push_back({token().line, syntax, kept, "", -1});
   }
   void syntax_problem(const char* what) {
     char text[600];
@@ -166,6 +179,21 @@ void parser::report_redefinition() {
                 defined_ ? defined_->name : "", token().line);
   report(false, text);
   ++dict_error_count;
+  if (kept_ == nullptr || defined_ == nullptr) return;
+  // The definition that stands: the entry's own, else its alias group's.
+  const dict_entry* owner = defined_;
+  if (owner->def.kind == def_kind::none && owner->alias) {
+    for (const dict_entry* m = owner->alias->first_member; m; m = m->next_member) {
+      if (m->def.kind != def_kind::none) {
+        owner = m;
+        break;
+      }
+    }
+  }
+  dict_problem& kept = kept_->problems.back();
+  kept.name = defined_->name;
+  auto found = defined_on_.find(owner);
+  if (found != defined_on_.end()) kept.first_line = found->second;
 }
 
 // A further lhs name N of the entry E: N joins E's alias group unless both
@@ -200,7 +228,10 @@ void parser::apply_definition(const construct& def) {
     report_redefinition();
     return;
   }
-  if (def.node) set_definition(defined_, {def_kind::node, def.node});
+  if (def.node) {
+    set_definition(defined_, {def_kind::node, def.node});
+    note_definition();
+  }
 }
 
 void parser::apply_keyword(def_kind marker) {
@@ -210,6 +241,7 @@ void parser::apply_keyword(def_kind marker) {
     return;
   }
   set_definition(defined_, {marker, nullptr});
+  note_definition();
 }
 
 bool parser::parse_entry() {
@@ -220,6 +252,7 @@ bool parser::parse_entry() {
   if (token().type != dict_token::equals) return fail();
   expected_ = "Definition";
   defined_ = lookup_or_create(first);
+  entry_line_ = token().line;
   advance();
   for (;;) {
     switch (token().type) {

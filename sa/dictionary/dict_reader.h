@@ -30,6 +30,10 @@ struct dict_problem {
   int line = 0;
   bool syntax = true;
   std::string text;
+  // A redefinition: the entry's name, and the line of the definition that
+  // stands (-1 when unknown).
+  std::string name;
+  int first_line = -1;
 };
 // What a caller that checks the dictionary keeps of a reading: its problems,
 // and for each entry that a reference made (a name used before, or without,

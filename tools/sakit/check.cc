@@ -43,7 +43,7 @@ void check_run::report_in(const char* rule, const project_diagram& d, int object
 }
 
 void check_run::report_file(const char* rule, const std::string& file, int line,
-                            const std::string& message) {
+                            const std::string& message, const std::string& name) {
   if (!enabled(rule)) return;
   finding f;
   f.rule = rule;
@@ -51,6 +51,7 @@ void check_run::report_file(const char* rule, const std::string& file, int line,
   f.file = file;
   f.line = line;
   f.message = message;
+  f.name = name;
   findings_.push_back(std::move(f));
 }
 

@@ -36,8 +36,10 @@ class check_run {
   // (its minispec) at `line`; the diagram's allowances apply.
   void report_in(const char* rule, const project_diagram& d, int object, const std::string& file,
                  int line, const std::string& message);
-  // A finding about a file that is no diagram (the dictionary).
-  void report_file(const char* rule, const std::string& file, int line, const std::string& message);
+  // A finding about a file that is no diagram (the dictionary); `name` is
+  // the data name it concerns, if any.
+  void report_file(const char* rule, const std::string& file, int line, const std::string& message,
+                   const std::string& name = "");
 
   std::vector<finding>& findings() { return findings_; }
 

@@ -200,6 +200,28 @@ TEST(Method, TheDictionarysOwnProblemsAreFindings) {
                         "defined nowhere"}));
 }
 
+// A redefinition is ignored (DeMarco: one definition per name); the finding
+// says which definition stands, and each dictionary finding names its entry.
+TEST(Method, DictionaryFindingsNameTheirEntryAndTheDefinitionThatStands) {
+  files f = project_with("order", "order",
+                         "order = item\n  + amount.\nitem = PRIMITIVE.\namount = PRIMITIVE.\n"
+                         "order = TBD.\ntotal = price + tax.\nprice = PRIMITIVE.\n");
+  scoped_temp_cwd cwd;
+  for (const auto& [name, text] : f) write_file(name, text);
+  captured_streams quiet;
+  project p = load_project({}, {});
+  name_meanings meanings(p.has_dictionary);
+  std::vector<std::string> seen;
+  for (const finding& x : check_project(p, meanings, {})) {
+    seen.push_back(std::to_string(x.line) + " " + x.rule + " [" + x.name + "]: " + x.message);
+  }
+  EXPECT_EQ(seen, (std::vector<std::string>{
+                      "6 dictionary-syntax [order]: the dictionary reader: semantic error: "
+                      "Redefinition of order ignored (the definition on line 2 stands)",
+                      "7 dictionary-undefined [tax]: \"tax\" is used in a definition but defined "
+                      "nowhere"}));
+}
+
 TEST(Method, TheGrayHoleGuessIsOffByDefault) {
   files f = project_with("item", "item", "item = PRIMITIVE.\namount = PRIMITIVE.\n");
   f["0.DFD"] += "P3,Guess,2000,7000,500\nF5,item,E1,P3,0,0,0\nF6,amount,P3,E1,0,0,0\n";

@@ -85,14 +85,18 @@ void check_dictionary(check_run& run) {
     std::string about = " about line " + std::to_string(problem.line);
     std::size_t at = message.find(about);
     if (at != std::string::npos) message.erase(at, about.size());
+    if (problem.first_line >= 0) {
+      message += " (the definition on line " + std::to_string(problem.first_line + 1) + " stands)";
+    }
     run.report_file("dictionary-syntax", "data.dct", problem.line + 1,
-                    "the dictionary reader: " + message);
+                    "the dictionary reader: " + message, problem.name);
   }
   if (!p.has_dictionary) return;
   for (const auto& [entry, line] : p.dictionary.first_references) {
     if (effective_definition(entry).kind != def_kind::none) continue;
     run.report_file("dictionary-undefined", "data.dct", line + 1,
-                    quoted(entry->name) + " is used in a definition but defined nowhere");
+                    quoted(entry->name) + " is used in a definition but defined nowhere",
+                    entry->name);
   }
 }
 

@@ -12,8 +12,8 @@
 #include "sa/text/encoding.h"
 #include "tools/sakit/arguments.h"
 #include "tools/sakit/file_output.h"
-#include "tools/sakit/model_input.h"
 #include "tools/sakit/load_report.h"
+#include "tools/sakit/model_input.h"
 
 namespace {
 
