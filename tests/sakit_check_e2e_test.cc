@@ -38,14 +38,14 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
                           "process 1 \"Receive order\" on diagram 0 [balance-extra-input]\n"),
             std::string::npos);
   EXPECT_EQ(text.out.substr(text.out.rfind('\n', text.out.size() - 2) + 1),
-            "10 errors, 53 warnings\n");
+            "10 errors, 55 warnings\n");
 
   program_run json_run = run_program("sakit", {"check", "--format", "json"}, dir.path());
   EXPECT_EQ(json_run.status, 1);
   nlohmann::json json = nlohmann::json::parse(json_run.out);
   EXPECT_EQ(json["errors"], 10);
-  EXPECT_EQ(json["warnings"], 53);
-  ASSERT_EQ(json["findings"].size(), 63u);
+  EXPECT_EQ(json["warnings"], 55);
+  ASSERT_EQ(json["findings"].size(), 65u);
   auto first = json["findings"][0];
   EXPECT_EQ(first["rule"], "not-in-dictionary");
   EXPECT_EQ(first["severity"], "warning");
@@ -65,7 +65,7 @@ TEST(SakitCheck, FindsTheExampleProjectsImbalancesInEveryFormat) {
   EXPECT_EQ(run["tool"]["driver"]["name"], "sakit");
   auto rules = run["tool"]["driver"]["rules"];
   auto results = run["results"];
-  ASSERT_EQ(results.size(), 63u);
+  ASSERT_EQ(results.size(), 65u);
   std::set<std::string> used, listed;
   for (std::size_t i = 0; i < results.size(); ++i) {
     auto r = results[i];

@@ -51,6 +51,8 @@ const std::vector<rule_info>& check_rules() {
        "an input of a process that its minispec never mentions"},
       {"minispec-output-unmade", severity::warning,
        "an output of a process that its minispec never mentions"},
+      {"minispec-foreign-data", severity::warning,
+       "a minispec that names data its process has no flow for"},
       {"allowance-unknown-rule", severity::warning,
        "an allowance comment that names a rule sakit does not have"},
       {"dictionary-undefined", severity::warning,

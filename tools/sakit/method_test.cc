@@ -315,11 +315,35 @@ TEST(Method, Minispecs) {
          f["data.dct"] += "receipt number = PRIMITIVE.\n";
          return f;
        }(),
-       {"0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
+       {"0.MS2:1 minispec-foreign-data: the minispec of process 2 \"Pay\" names \"receipt "
+        "number\", which no flow of the process carries",
+        "0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
         "its minispec"}},
       {"where the longer run of words is no data name, the shorter one is mentioned",
        leveled({{"0.MS2", "bill Ledger: note the receipt number.\n"}, {"01.MS1", "order bill\n"}}),
        {}},
+      // A process specification speaks of the process's own data flows
+      // only; data of another process in it is a leak between processes
+      // (Yourdon, process specifications).
+      {"data that another process has, or that no flow carries",
+       [] {
+         files f = leveled({{"0.MS2",
+                             "bill Ledger receipt: compare with the inspection report\n"
+                             "and print a refund notice.\n"},
+                            {"01.MS1", "order bill\n"},
+                            {"0.MS3", "Read the inspection report, send an inspection note.\n"}});
+         f["0.DFD"] +=
+             "P3,Inspect,2000,7000,500\nF5,inspection report,E1,P3,0,0,0\n"
+             "F6,inspection note,P3,E1,0,0,0\n";
+         f["data.dct"] +=
+             "inspection report = PRIMITIVE.\ninspection note = PRIMITIVE.\n"
+             "refund notice = PRIMITIVE.\n";
+         return f;
+       }(),
+       {"0.MS2:1 minispec-foreign-data: the minispec of process 2 \"Pay\" names \"inspection "
+        "report\", which no flow of the process carries",
+        "0.MS2:1 minispec-foreign-data: the minispec of process 2 \"Pay\" names \"refund "
+        "notice\", which no flow of the process carries"}},
       {"allowed on purpose in the diagram file",
        [] {
          files f = leveled({{"0.MS2", "bill Ledger\n"}, {"01.MS1", "order bill\n"}});

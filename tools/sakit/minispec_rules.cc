@@ -2,6 +2,7 @@
 // keeps any), a process with a child diagram has none, every minispec
 // belongs to a process, and a minispec accounts for every input and output
 // of its process.
+#include <algorithm>
 #include <set>
 #include <string>
 #include <string_view>
@@ -61,31 +62,87 @@ std::vector<std::string> names_of(check_run& run, const project_diagram& d,
   return names;
 }
 
-// Every data name of the project, folded as minispec text is: flow and store
-// names of the diagrams and the dictionary's entries. A mention inside a
-// longer one of them is not a mention of the shorter name.
-std::unordered_set<std::string> data_names(const project& p) {
-  std::unordered_set<std::string> names;
+// The data names of the project, folded as minispec text is: flow and store
+// names of the diagrams and the dictionary's entries (`all`); and those a
+// minispec that names one of them surely means as data (`data`): the names
+// of more than one word. A single word ("customer", "final", "pass") may be
+// plain prose, or the name of a person the text speaks of.
+struct project_names {
+  std::unordered_set<std::string> all;
+  std::unordered_set<std::string> data;
+};
+
+project_names data_names(const project& p) {
+  project_names names;
   for (const project_diagram& d : p.diagrams) {
     for (const project_object& o : d.objects) {
-      if ((o.is_flow() || o.letter == 'S') && !o.name.empty())
-        names.insert(folded_minispec_text(o.name));
+      if ((!o.is_flow() && o.letter != 'S') || o.name.empty()) continue;
+      std::string folded = folded_minispec_text(o.name);
+      names.all.insert(folded);
+      if (folded.find(' ') != std::string::npos) names.data.insert(folded);
     }
   }
   if (p.has_dictionary) {
     for (const dict_entry* e = first_entry(); e; e = e->next) {
-      if (e->name) names.insert(folded_minispec_text(e->name));
+      if (!e->name) continue;
+      std::string folded = folded_minispec_text(e->name);
+      names.all.insert(folded);
+      if (folded.find(' ') != std::string::npos) names.data.insert(folded);
     }
   }
   return names;
 }
 
+// The data names a minispec's text names, each run of words taken as the
+// longest data name it begins (up to six words), as the site links them.
+std::vector<std::string> named_data(const std::string& folded,
+                                    const std::unordered_set<std::string>& names) {
+  constexpr std::size_t kLongestName = 6;
+  std::vector<name_span> words = minispec_words(folded);
+  std::vector<std::string> found;
+  for (std::size_t i = 0; i < words.size();) {
+    std::size_t last = words.size();
+    for (std::size_t j = std::min(words.size(), i + kLongestName); j-- > i;) {
+      std::size_t end = words[j].start + words[j].length;
+      std::string run = folded.substr(words[i].start, end - words[i].start);
+      if (names.count(run)) {
+        found.push_back(run);
+        last = j;
+        break;
+      }
+    }
+    i = last == words.size() ? i + 1 : last + 1;
+  }
+  return found;
+}
+
 void check_flows_of(check_run& run, const project_diagram& d, int p, const project_minispec& ms,
-                    const std::unordered_set<std::string>& known) {
+                    const project_names& project_data) {
+  const std::unordered_set<std::string>& known = project_data.all;
   const project_object& process = d.objects[static_cast<std::size_t>(p)];
   std::string folded = folded_minispec_text(ms.text);
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   std::set<std::string> said;
+  std::set<std::string> own;  // folded: what the process's flows carry
+  for (const project_object& f : d.objects) {
+    if (!f.is_flow()) continue;
+    flow_ends e = ends_at(f, p);
+    if (!e.into && !e.out_of) continue;
+    for (const std::string& n : names_of(run, d, f)) own.insert(folded_minispec_text(n));
+    for (int end : {f.source, f.destination}) {
+      if (end >= 0 && d.objects[static_cast<std::size_t>(end)].letter == 'S')
+        own.insert(folded_minispec_text(d.objects[static_cast<std::size_t>(end)].name));
+    }
+  }
+  // Data of other processes, or of none: the minispec uses what its
+  // process has no flow for.
+  for (const std::string& name : named_data(folded, project_data.data)) {
+    if (own.count(name) || !said.insert("foreign " + name).second) continue;
+    run.report_in("minispec-foreign-data", d, p, ms.file, ms.line,
+                  "the minispec of " + owner + " names " + quoted(name) +
+                      ", which no flow of the process carries");
+    run.findings().back().name = name;
+  }
   for (const project_object& f : d.objects) {
     if (!f.is_flow()) continue;
     flow_ends e = ends_at(f, p);
@@ -95,9 +152,9 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
     bool mentioned = false;
     for (const std::string& n : names) {
       if (mentioned) break;
-      std::string own = folded_minispec_text(n);
+      std::string itself = folded_minispec_text(n);
       mentioned = mentions_as_itself(folded, n, [&](std::string_view run_of_words) {
-        return run_of_words != own && known.count(std::string(run_of_words)) > 0;
+        return run_of_words != itself && known.count(std::string(run_of_words)) > 0;
       });
     }
     if (mentioned) continue;
@@ -118,8 +175,7 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
 void check_minispecs(check_run& run) {
   const project& p = run.model();
   bool keeps_minispecs = !p.minispecs.empty();
-  std::unordered_set<std::string> known =
-      keeps_minispecs ? data_names(p) : std::unordered_set<std::string>{};
+  project_names known = keeps_minispecs ? data_names(p) : project_names{};
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only || d.is_context()) continue;
     for (int i : d.objects_of('P')) {
