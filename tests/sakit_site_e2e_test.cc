@@ -185,8 +185,9 @@ TEST(SakitSite, FromTheModelTextWithTheAnalystsWording) {
 }
 
 // Minispecs on their diagram's page: linked from the process in the
-// drawing, preformatted as written, their dictionary names linked; the
-// dictionary says where they use a name, and the search list holds their text.
+// drawing, preformatted as written, the names of their process's data
+// linked; the dictionary says where they use a name, and the search list
+// finds them by their process.
 TEST(SakitSite, ShowsTheMinispecs) {
   temp_dir dir;
   for (const auto& e : fs::directory_iterator(source_dir() + "/examples/orders")) {
@@ -195,10 +196,17 @@ TEST(SakitSite, ShowsTheMinispecs) {
   ASSERT_EQ(run_program("sakit", {"site"}, dir.path()).status, 0);
   std::string page = read_file(dir.file("site/diagram-0.1.html"));
   EXPECT_NE(page.find("<a href=\"#minispec-2\">"), std::string::npos);
+  // The names of a process's own data are links; other words stay text, a
+  // dictionary entry ("order", "order number") included: process 2 has
+  // "valid order" and "accepted order" only.
+  EXPECT_NE(page.find("<section class=\"minispec\" id=\"minispec-1\"><h3>Process 1 Validate "
+                      "order</h3><pre>For each <a href=\"dictionary.html#n-order\">order</a>:\n"
+                      "  look the <a href=\"dictionary.html#n-customer\">customer</a> up"),
+            std::string::npos)
+      << page;
   EXPECT_NE(page.find("<section class=\"minispec\" id=\"minispec-2\"><h3>Process 2 Record "
-                      "order</h3><pre>For each valid <a href=\"dictionary.html#n-order\">order</a>:"
-                      "\n  give it the next <a href=\"dictionary.html#n-order_20number\">order "
-                      "number</a> and today&#39;s"),
+                      "order</h3><pre>For each valid order:\n  give it the next order number and "
+                      "today&#39;s"),
             std::string::npos)
       << page;
   std::string dictionary = read_file(dir.file("site/dictionary.html"));

@@ -13,6 +13,7 @@
 #include "sa/numbers/sautil.h"
 #include "sa/platform/file_exists.h"
 #include "sa/project/minispec_text.h"
+#include "sa/project/process_data.h"
 #include "tools/sakit/check.h"
 
 namespace {
@@ -34,32 +35,6 @@ const project_minispec* minispec_of(const project& p, const std::string& number,
     if (m.number == number && m.process == process) return &m;
   }
   return nullptr;
-}
-
-// The names under which a flow may appear in a minispec: its name (for an
-// unnamed store flow the store's), that name's aliases, and its parts
-// through the dictionary at any depth (reading "supplier", "item code" and
-// "quantity" reads the purchase request they make up).
-std::vector<std::string> names_of(check_run& run, const project_diagram& d,
-                                  const project_object& flow) {
-  std::string name = flow.name;
-  if (name.empty()) {
-    for (int end : {flow.source, flow.destination}) {
-      if (end < 0) continue;
-      const project_object& o = d.objects[static_cast<std::size_t>(end)];
-      if (o.letter == 'S') name = o.name;
-    }
-  }
-  std::vector<std::string> names;
-  if (name.empty()) return names;
-  names.push_back(name);
-  const dict_entry* e = run.meanings().entry(name);
-  if (e && e->alias) {
-    for (const dict_entry* m = e->alias->first_member; m; m = m->next_member)
-      names.push_back(m->name);
-  }
-  for (const std::string& part : run.meanings().parts(name)) names.push_back(part);
-  return names;
 }
 
 // The data names of the project, folded as minispec text is: flow and store
@@ -123,17 +98,8 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
   std::string folded = folded_minispec_text(ms.text);
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   std::set<std::string> said;
-  std::set<std::string> own;  // folded: what the process's flows carry
-  for (const project_object& f : d.objects) {
-    if (!f.is_flow()) continue;
-    flow_ends e = ends_at(f, p);
-    if (!e.into && !e.out_of) continue;
-    for (const std::string& n : names_of(run, d, f)) own.insert(folded_minispec_text(n));
-    for (int end : {f.source, f.destination}) {
-      if (end >= 0 && d.objects[static_cast<std::size_t>(end)].letter == 'S')
-        own.insert(folded_minispec_text(d.objects[static_cast<std::size_t>(end)].name));
-    }
-  }
+  // Folded: what the process's flows carry.
+  std::set<std::string> own = process_data_names(run.meanings(), d, p);
   // Data of other processes, or of none: the minispec uses what its
   // process has no flow for.
   for (const std::string& name : named_data(folded, project_data.data)) {
@@ -147,7 +113,7 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
     if (!f.is_flow()) continue;
     flow_ends e = ends_at(f, p);
     if (!e.into && !e.out_of) continue;
-    std::vector<std::string> names = names_of(run, d, f);
+    std::vector<std::string> names = flow_data_names(run.meanings(), d, f);
     if (names.empty()) continue;
     bool mentioned = false;
     for (const std::string& n : names) {

@@ -9,6 +9,8 @@
 #include "sa/dictionary/name_form.h"
 #include "sa/dictionary/name_writer.h"
 #include "sa/project/minispec_text.h"
+#include "sa/project/name_meaning.h"
+#include "sa/project/process_data.h"
 #include "sa/svg/svg_writer.h"
 #include "sa/text/ascii_case.h"
 #include "tools/brannox/entry_order.h"
@@ -256,9 +258,24 @@ std::string_view shown_minispec(const project_minispec& ms) {
 // A minispec's anchor on its diagram's page.
 std::string minispec_anchor(int process) { return "minispec-" + std::to_string(process); }
 
-// A minispec's text, preformatted as written, each dictionary name in it (a
-// run of up to six words the dictionary knows, the longest first) a link.
-std::string linked_minispec(const project& p, const std::string& text) {
+// The data a minispec's process has, folded: the names its text may link.
+std::set<std::string> minispec_data(const project& p, name_meanings& meanings,
+                                    const project_minispec& ms) {
+  int diagram = p.find(ms.number);
+  if (diagram < 0) return {};
+  const project_diagram& d = p.diagrams[static_cast<std::size_t>(diagram)];
+  for (int i : d.objects_of('P')) {
+    if (d.objects[static_cast<std::size_t>(i)].number == ms.process)
+      return process_data_names(meanings, d, i);
+  }
+  return {};
+}
+
+// A minispec's text, preformatted as written, each name of its process's
+// data in it (a run of up to six words the dictionary knows, the longest
+// first) a link; other words, dictionary entries or not, stay text.
+std::string linked_minispec(const project& p, const std::string& text,
+                            const std::set<std::string>& data) {
   constexpr std::size_t kLongestName = 6;
   std::vector<name_span> words = minispec_words(text);
   std::string out;
@@ -269,7 +286,9 @@ std::string linked_minispec(const project& p, const std::string& text) {
     if (p.has_dictionary) {
       for (std::size_t j = std::min(words.size(), i + kLongestName); j-- > i;) {
         std::size_t end = words[j].start + words[j].length;
-        if (const dict_entry* e = entry_of(p, text.substr(words[i].start, end - words[i].start))) {
+        std::string run = text.substr(words[i].start, end - words[i].start);
+        if (!data.count(folded_minispec_text(run))) continue;
+        if (const dict_entry* e = entry_of(p, run)) {
           found = e;
           last = j;
           break;
@@ -309,16 +328,21 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       }
     }
   }
-  // Minispecs use names too.
+  // Minispecs use names too: those of their processes' data.
+  name_meanings meanings(p.has_dictionary);
+  std::map<const project_minispec*, std::set<std::string>> data_of;
+  for (const project_minispec& ms : p.minispecs) data_of[&ms] = minispec_data(p, meanings, ms);
   for (const project_minispec& ms : p.minispecs) {
     std::string_view text = shown_minispec(ms);
     std::vector<name_span> words = minispec_words(text);
     std::set<const dict_entry*> named;
+    const std::set<std::string>& data = data_of[&ms];
     for (std::size_t i = 0; i < words.size() && p.has_dictionary; ++i) {
       for (std::size_t j = i; j < words.size() && j < i + 6; ++j) {
         std::size_t end = words[j].start + words[j].length;
-        const dict_entry* e =
-            entry_of(p, std::string(text.substr(words[i].start, end - words[i].start)));
+        std::string run(text.substr(words[i].start, end - words[i].start));
+        if (!data.count(folded_minispec_text(run))) continue;
+        const dict_entry* e = entry_of(p, run);
         if (e && named.insert(e).second) {
           used[e].push_back(link(diagram_page(ms.number) + "#" + minispec_anchor(ms.process),
                                  ms.number + " minispec " + std::to_string(ms.process)));
@@ -357,7 +381,8 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
         minispecs +=
             "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
             "\"><h3>Process " + std::to_string(process.number) + " " + xml_text(process.name) +
-            "</h3><pre>" + linked_minispec(p, std::string(shown_minispec(ms))) + "</pre>" +
+            "</h3><pre>" + linked_minispec(p, std::string(shown_minispec(ms)), data_of[&ms]) +
+            "</pre>" +
             (ms.text.size() > kMinispecShown
                  ? "<p class=\"cut\">Only the first 64 KB of " + std::to_string(ms.text.size()) +
                        " bytes are shown; the whole " + "text is in " + xml_text(ms.file) + ".</p>"
