@@ -190,10 +190,13 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
     std::string what = std::string(kind) + " " + quoted(p.name) + " of " + owner;
     auto same = child_by_key.find(key);
     if (same != child_by_key.end()) {
-      if (p.object().letter == 'C' && same->second->object().letter != 'C') {
-        run.report("balance-control", child, same->second->index,
-                   "control flow " + quoted(p.name) + " of " + owner +
-                       (dir.input ? " enters " : " leaves ") + where + " as a data flow");
+      // Data and control balance only with their own kind (Ward and Mellor).
+      bool parent_control = p.object().letter == 'C';
+      if (parent_control != (same->second->object().letter == 'C')) {
+        run.report("balance-flow-kind", child, same->second->index,
+                   std::string(parent_control ? "control flow " : "data flow ") + quoted(p.name) +
+                       " of " + owner + (dir.input ? " enters " : " leaves ") + where +
+                       (parent_control ? " as a data flow" : " as a control flow"));
       }
       continue;
     }

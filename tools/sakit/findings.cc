@@ -17,8 +17,9 @@ const std::vector<rule_info>& check_rules() {
       {"balance-partial", severity::warning,
        "an optional part, an alternative, or a part of a store's records that the child diagram "
        "lacks"},
-      {"balance-control", severity::warning,
-       "a control flow of a parent process that arrives in the child diagram as a data flow"},
+      {"balance-flow-kind", severity::error,
+       "a flow of a parent process that arrives in the child diagram as the other kind (data "
+       "or control)"},
       {"balance-undecided", severity::warning,
        "a balance left undecided: a definition reaches too many names"},
       {"black-hole", severity::error, "a process with inputs and no outputs"},

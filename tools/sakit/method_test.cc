@@ -182,11 +182,24 @@ TEST(Method, StoresControlFlowsSplittersAndBoundaryPoints) {
   for (const auto& c : cases) EXPECT_EQ(check(c.project), c.expected) << c.what;
 }
 
+// Data flows and control flows balance only with their own kind; a process
+// prompted by control flows alone is no miracle (Ward and Mellor, the
+// transformation schema).
 TEST(Method, ControlFlowsBalanceOnlyWithControlFlows) {
-  files f = project_with("go", "go", "go = PRIMITIVE.\n");
-  f["0.DFD"].replace(f["0.DFD"].find("F1,go"), 5, "C1,go");
-  EXPECT_EQ(check(f), (findings_t{"01.DFD:4 balance-control: control flow \"go\" of process 1 "
-                                  "\"Work\" enters diagram 0.1 as a data flow"}));
+  files control_to_data = project_with("go", "go", "go = PRIMITIVE.\n");
+  control_to_data["0.DFD"].replace(control_to_data["0.DFD"].find("F1,go"), 5, "C1,go");
+  EXPECT_EQ(check(control_to_data),
+            (findings_t{"01.DFD:4 balance-flow-kind: control flow \"go\" of process 1 \"Work\" "
+                        "enters diagram 0.1 as a data flow"}));
+  files data_to_control = project_with("go", "go", "go = PRIMITIVE.\n");
+  data_to_control["01.DFD"].replace(data_to_control["01.DFD"].find("F1,go"), 5, "C1,go");
+  EXPECT_EQ(check(data_to_control),
+            (findings_t{"01.DFD:4 balance-flow-kind: data flow \"go\" of process 1 \"Work\" "
+                        "enters diagram 0.1 as a control flow"}));
+  files both = project_with("go", "go", "go = PRIMITIVE.\n");
+  both["0.DFD"].replace(both["0.DFD"].find("F1,go"), 5, "C1,go");
+  both["01.DFD"].replace(both["01.DFD"].find("F1,go"), 5, "C1,go");
+  EXPECT_EQ(check(both), findings_t{});
 }
 
 TEST(Method, TheDictionarysOwnProblemsAreFindings) {
