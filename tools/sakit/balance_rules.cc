@@ -174,6 +174,15 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
     child_by_key.emplace(m.key(c.name), &c);
   }
   for (const side_flow& p : dir.parent) parent_keys.insert(m.key(p.name));
+  // A parent flow that arrives inside a larger child flow that balances no
+  // parent flow (it holds the parent's as a part) is there: the child's
+  // flow is the one to report, as extra.
+  std::set<std::string> child_parts;
+  for (const side_flow& c : dir.child) {
+    if (parent_keys.count(m.key(c.name))) continue;
+    const auto& parts = m.parts(c.name);
+    child_parts.insert(parts.begin(), parts.end());
+  }
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   const char* kind = dir.input ? "input" : "output";
   std::string where = "diagram " + child.number;
@@ -214,6 +223,7 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
       continue;
     }
     if (c.how == cover::full) continue;
+    if (c.how == cover::none && child_parts.count(key)) continue;
     if (c.how == cover::none) {
       // Without a definition no part of it can be recognised: say so.
       std::string why;

@@ -77,6 +77,15 @@ TEST(Method, BalancingByNamesThroughTheDictionary) {
                     "F3,payment,E1,P1,0,0,0\n"),
        {"0.DFD:6 balance-missing-input: input \"payment\" of process 1 \"Work\" does not enter "
         "diagram 0.1"}},
+      // Balancing compares what crosses the boundary; a child that takes
+      // more than the parent gives takes extra data, it misses nothing
+      // (Yourdon, balancing the models).
+      {"a parent flow that arrives inside a larger child flow is only extra",
+       project_with("order line", "order",
+                    "order = order line + amount.\norder line = PRIMITIVE.\n"
+                    "amount = PRIMITIVE.\n"),
+       {"01.DFD:4 balance-extra-input: \"order\" enters diagram 0.1 but is no input of process 1 "
+        "\"Work\" on diagram 0"}},
       {"a required part missing is an error, named at the highest level missing",
        project_with("sale", "customer",
                     "sale = customer + cash payment.\n"
