@@ -263,7 +263,9 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
                  where + (dir.input ? " takes" : " makes") + " only part of " + what +
                      "; it lacks " + required);
     }
-    if (!optional.empty()) {
+    // Reading some fields of a store's records is how a store is used:
+    // partial flows matter between processes.
+    if (!optional.empty() && !(dir.input && p.from_store)) {
       run.report("balance-partial", parent, p.index,
                  where + (dir.input ? " takes" : " makes") + " only part of " + what +
                      "; it lacks " + optional);
@@ -277,6 +279,16 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
   for (const side_flow& c : dir.child) {
     std::string key = m.key(c.name);
     if (parent_keys.count(key) || parent_parts.count(key)) continue;
+    // An unnamed store flow stands for the store's records; the parent's
+    // flow from that store may name one record (a part of them).
+    if (c.from_store && c.object().name.empty()) {
+      const auto& records = m.parts(c.name);
+      bool one_record = false;
+      for (const side_flow& p : dir.parent) {
+        one_record |= p.from_store && records.count(m.key(p.name)) > 0;
+      }
+      if (one_record) continue;
+    }
     if (parent_undecided) continue;  // said on the parent's flow
     if (m.unbounded(c.name)) {
       undecided(child, c);

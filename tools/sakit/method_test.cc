@@ -161,9 +161,18 @@ TEST(Method, StoresControlFlowsSplittersAndBoundaryPoints) {
          "P1,Add up,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nB1,11000,4000\n"
          "F1,count,S1,P1,0,0,0\nF2,report,P1,B1,0,0,0\n"},
         {"data.dct", kStockDictionary}},
-       {"0.DFD:2 store-read-only: store \"Stock\" is read but no diagram writes it",
-        "0.DFD:4 balance-partial: diagram 0.1 takes only part of input \"stock item\" of process 1 "
-        "\"Count\"; it lacks \"item number\""}},
+       // Reading one field of a store is the normal use of a store; a partial
+       // flow matters between processes (Yourdon, balancing the models).
+       {"0.DFD:2 store-read-only: store \"Stock\" is read but no diagram writes it"}},
+      {"an unnamed store flow on the child balances the parent's read of one record",
+       {{"0.DFD",
+         "P1,Count,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nE1,Boss,9000,4000,500,300\n"
+         "F1,stock item,S1,P1,0,0,0\nF2,report,P1,E1,0,0,0\n"},
+        {"01.DFD",
+         "P1,Add up,5000,4000,600\nS1,Stock,2000,4000,800,200,0\nB1,11000,4000\n"
+         "F1,,S1,P1,0,0,0\nF2,report,P1,B1,0,0,0\n"},
+        {"data.dct", kStockDictionary}},
+       {"0.DFD:2 store-read-only: store \"Stock\" is read but no diagram writes it"}},
       {"a splitter's branch that carries new data",
        project_with("order", "order",
                     "order = item + amount.\nitem = PRIMITIVE.\namount = PRIMITIVE.\n"
