@@ -236,8 +236,20 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
           why = " (the dictionary has " + quoted(p.name) + " as TBD, so its parts are unknown)";
         }
       }
-      run.report(dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
-                 what + (dir.input ? " does not enter " : " does not leave ") + where + why);
+      // A flow renamed on the child keeps the same layout: say so, and how
+      // the two become one name.
+      std::string renamed;
+      const auto& leaves = m.parts(p.name).empty() ? std::set<std::string>{} : m.leaves(p.name);
+      for (const side_flow& other : dir.child) {
+        if (!renamed.empty() || leaves.empty() || parent_keys.count(m.key(other.name))) continue;
+        if (m.parts(other.name).empty() || m.leaves(other.name) != leaves) continue;
+        renamed = "; " + quoted(other.name) + (dir.input ? " that enters it" : " that leaves it") +
+                  " has the same parts: if the two are one datum, an alias (" + other.name + " = " +
+                  p.name + ".) makes them one name";
+      }
+      run.report(
+          dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
+          what + (dir.input ? " does not enter " : " does not leave ") + where + why + renamed);
       continue;
     }
     // Part of it arrives. What a process reads from a store may be only what

@@ -61,7 +61,8 @@ TEST(Method, BalancingByNamesThroughTheDictionary) {
                     "delivery address = street + city.\nbilling address = street + city.\n"
                     "street = PRIMITIVE.\ncity = PRIMITIVE.\n"),
        {"0.DFD:4 balance-missing-input: input \"delivery address\" of process 1 \"Work\" does not "
-        "enter diagram 0.1",
+        "enter diagram 0.1; \"billing address\" that enters it has the same parts: if the two "
+        "are one datum, an alias (billing address = delivery address.) makes them one name",
         "01.DFD:4 balance-extra-input: \"billing address\" enters diagram 0.1 but is no input of "
         "process 1 \"Work\" on diagram 0"}},
       {"the parts of a flow balance it",
