@@ -104,7 +104,8 @@ class parser {
   void note_definition() {
     if (kept_ == nullptr) return;
     try {
-      defined_on_.emplace(defined_, entry_line_);
+      if (defined_on_.emplace(defined_, entry_line_).second)
+        kept_->definitions.emplace_back(defined_, entry_line_);
     } catch (const std::bad_alloc&) {
       // Without memory the message names no first definition; that is all.
     }

@@ -41,6 +41,8 @@ struct dict_problem {
 struct dict_reading {
   std::vector<dict_problem> problems;
   std::vector<std::pair<const dict_entry*, int>> first_references;
+  // Each definition that stands, with the line its entry began on.
+  std::vector<std::pair<const dict_entry*, int>> definitions;
 };
 // Reads as read_dictionary does and also fills `reading`.
 int read_dictionary(text_reader& in, dict_reading* reading);

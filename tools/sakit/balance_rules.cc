@@ -176,13 +176,19 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
   for (const side_flow& p : dir.parent) parent_keys.insert(m.key(p.name));
   // A parent flow that arrives inside a larger child flow that balances no
   // parent flow (it holds the parent's as a part) is there: the child's
-  // flow is the one to report, as extra.
-  std::set<std::string> child_parts;
+  // flow is the one to report, as extra. (The parts are looked up in each
+  // flow's own set: a union of sets of thousands of names per diagram cost
+  // seconds on a large project.)
+  std::vector<const side_flow*> extra_child_flows;
   for (const side_flow& c : dir.child) {
-    if (parent_keys.count(m.key(c.name))) continue;
-    const auto& parts = m.parts(c.name);
-    child_parts.insert(parts.begin(), parts.end());
+    if (!parent_keys.count(m.key(c.name))) extra_child_flows.push_back(&c);
   }
+  auto inside_extra_child_flow = [&](const std::string& key) {
+    for (const side_flow* c : extra_child_flows) {
+      if (m.parts(c->name).count(key)) return true;
+    }
+    return false;
+  };
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   const char* kind = dir.input ? "input" : "output";
   std::string where = "diagram " + child.number;
@@ -223,7 +229,7 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
       continue;
     }
     if (c.how == cover::full) continue;
-    if (c.how == cover::none && child_parts.count(key)) continue;
+    if (c.how == cover::none && inside_extra_child_flow(key)) continue;
     if (c.how == cover::none) {
       // Without a definition no part of it can be recognised: say so.
       std::string why;

@@ -43,6 +43,8 @@ const std::vector<rule_info>& check_rules() {
       {"store-write-only", severity::warning, "a store that no diagram reads"},
       {"not-in-dictionary", severity::warning, "a flow or store name the dictionary lacks"},
       {"dictionary-syntax", severity::error, "a syntax error in the data dictionary"},
+      {"dictionary-cycle", severity::error,
+       "a definition that closes a cycle: a datum that contains itself"},
       {"minispec-missing", severity::warning,
        "a process without a child diagram that has no minispec (where the project keeps any)"},
       {"minispec-on-parent", severity::warning,

@@ -232,6 +232,19 @@ TEST(Method, TheDictionarysOwnProblemsAreFindings) {
                         "defined nowhere"}));
 }
 
+// A datum cannot contain itself (DeMarco, the data dictionary): each cycle
+// of definitions is one error, at the definition that closes it.
+TEST(Method, ACircularDefinitionIsAnErrorAtTheEntryThatClosesIt) {
+  files f = project_with("order", "order",
+                         "order = item + total.\nitem = PRIMITIVE.\ntotal = amount + order.\n"
+                         "amount = PRIMITIVE.\nself = self + item.\n");
+  EXPECT_EQ(check(f), (findings_t{"data.dct:4 dictionary-cycle: the definition of \"total\" "
+                                  "closes a cycle through \"order\", \"total\": a datum cannot "
+                                  "contain itself",
+                                  "data.dct:6 dictionary-cycle: the definition of \"self\" closes "
+                                  "a cycle through \"self\": a datum cannot contain itself"}));
+}
+
 // A redefinition is ignored (DeMarco: one definition per name); the finding
 // says which definition stands, and each dictionary finding names its entry.
 TEST(Method, DictionaryFindingsNameTheirEntryAndTheDefinitionThatStands) {

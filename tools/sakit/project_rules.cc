@@ -1,7 +1,11 @@
 // The rules over the whole project: stores that are only read or only
 // written anywhere, and names the dictionary lacks.
+#include <algorithm>
 #include <map>
+#include <set>
 #include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_form.h"
@@ -74,8 +78,122 @@ void check_dictionary_names(check_run& run) {
 
 }  // namespace
 
-// The dictionary's own problems: what its reader reported, and names used
-// in a definition that nothing defines.
+namespace {
+
+// The first member of an entry's alias group stands for the group.
+const dict_entry* group_of(const dict_entry* e) {
+  return e && e->alias && e->alias->first_member ? e->alias->first_member : e;
+}
+
+// The entries (as their groups) an entry's definition names directly.
+std::vector<const dict_entry*> named_in(const dict_entry* e) {
+  std::vector<const dict_entry*> named;
+  definition d = effective_definition(e);
+  if (d.kind != def_kind::node) return named;
+  std::vector<const def_node*> pending{d.node};
+  while (!pending.empty()) {
+    const def_node* node = pending.back();
+    pending.pop_back();
+    if (node == nullptr) continue;
+    for (int i = 0; i < node->child_count; ++i) {
+      if (node->kind == DEF_NAME)
+        named.push_back(group_of(node->children[i].entry));
+      else
+        pending.push_back(node->children[i].node);
+    }
+  }
+  return named;
+}
+
+// A datum that contains itself (a = b + c. b = a.) has no layout. The
+// definitions that reach one another (strongly connected, Tarjan's way, in
+// time linear in the dictionary) are one error, at the last of their
+// definitions in the file.
+void check_cycles(check_run& run, const dict_reading& reading) {
+  std::vector<const dict_entry*> entries;  // by group, each with its line
+  std::vector<int> line_of;
+  std::unordered_map<const dict_entry*, std::size_t> index_of;
+  for (const auto& [entry, line] : reading.definitions) {
+    if (!index_of.emplace(group_of(entry), entries.size()).second) continue;
+    entries.push_back(group_of(entry));
+    line_of.push_back(line);
+  }
+  std::vector<std::vector<std::size_t>> next(entries.size());
+  std::vector<bool> self_loop(entries.size(), false);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    for (const dict_entry* e : named_in(entries[i])) {
+      auto found = index_of.find(e);
+      if (found == index_of.end()) continue;  // defined nowhere: no cycle through it
+      next[i].push_back(found->second);
+      if (found->second == i) self_loop[i] = true;
+    }
+  }
+  constexpr std::size_t kNone = static_cast<std::size_t>(-1);
+  std::vector<std::size_t> order(entries.size(), kNone), low(entries.size(), 0);
+  std::vector<bool> on_stack(entries.size(), false);
+  std::vector<std::size_t> stack;
+  std::size_t counter = 0;
+  struct frame {
+    std::size_t node, at;
+  };
+  for (std::size_t root = 0; root < entries.size(); ++root) {
+    if (order[root] != kNone) continue;
+    std::vector<frame> walk{{root, 0}};
+    order[root] = low[root] = counter++;
+    stack.push_back(root);
+    on_stack[root] = true;
+    while (!walk.empty()) {
+      frame& f = walk.back();
+      if (f.at < next[f.node].size()) {
+        std::size_t n = next[f.node][f.at++];
+        if (order[n] == kNone) {
+          order[n] = low[n] = counter++;
+          stack.push_back(n);
+          on_stack[n] = true;
+          walk.push_back({n, 0});
+        } else if (on_stack[n]) {
+          low[f.node] = std::min(low[f.node], order[n]);
+        }
+        continue;
+      }
+      std::size_t node = f.node;
+      walk.pop_back();
+      if (!walk.empty()) low[walk.back().node] = std::min(low[walk.back().node], low[node]);
+      if (low[node] != order[node]) continue;
+      std::vector<std::size_t> component;
+      for (;;) {
+        std::size_t m = stack.back();
+        stack.pop_back();
+        on_stack[m] = false;
+        component.push_back(m);
+        if (m == node) break;
+      }
+      if (component.size() == 1 && !self_loop[node]) continue;
+      // In the file's order, the closing definition last.
+      std::sort(component.begin(), component.end(),
+                [&](std::size_t a, std::size_t b) { return line_of[a] < line_of[b]; });
+      const dict_entry* closing = entries[component.back()];
+      int closing_line = line_of[component.back()];
+      constexpr std::size_t kShown = 10;
+      std::string names;
+      for (std::size_t k = 0; k < component.size() && k < kShown; ++k) {
+        names += (k ? ", " : "") + quoted(entries[component[k]]->name);
+      }
+      if (component.size() > kShown) {
+        names += " and " + std::to_string(component.size() - kShown) + " more";
+      }
+      run.report_file("dictionary-cycle", "data.dct", closing_line + 1,
+                      "the definition of " + quoted(closing->name) + " closes a cycle through " +
+                          names + ": a datum cannot contain itself",
+                      closing->name);
+    }
+  }
+}
+
+}  // namespace
+
+// The dictionary's own problems: what its reader reported, names used in a
+// definition that nothing defines, and definitions that contain themselves.
 void check_dictionary(check_run& run) {
   const project& p = run.model();
   // The reader counts lines from 0; a finding names the file's own line, so
@@ -92,6 +210,7 @@ void check_dictionary(check_run& run) {
                     "the dictionary reader: " + message, problem.name);
   }
   if (!p.has_dictionary) return;
+  check_cycles(run, p.dictionary);
   for (const auto& [entry, line] : p.dictionary.first_references) {
     if (effective_definition(entry).kind != def_kind::none) continue;
     run.report_file("dictionary-undefined", "data.dct", line + 1,
