@@ -68,20 +68,30 @@ bool overlap(const box& a, const box& b) {
   return a.x0 < b.x1 && b.x0 < a.x1 && a.y0 < b.y1 && b.y0 < a.y1;
 }
 
-// The properties of a drawing an analyst would accept, from diagram files
-// in `dir`: shapes inside the frame and apart, flow names off the shapes,
-// route points outside the shapes a flow clips to.
-// With `no_collisions`, also nothing else a reader would call a collision
-// (with pins the layout does not reach that on every model yet).
-void expect_drawable(const std::string& dir, bool no_collisions = false) {
+// The diagrams of the files in `dir` (all, or those of `numbers`), without
+// the dictionary or parents; what the readers said goes to `messages`.
+project diagrams_in(const std::string& dir, const std::vector<std::string>& numbers = {},
+                    std::string* messages = nullptr) {
   scoped_temp_cwd keep;  // load_project reads the current directory
   fs::current_path(dir);
   captured_streams quiet;
   load_options options;
   options.dictionary = false;
   options.parents = false;
-  project p = load_project({}, options);
-  ASSERT_EQ(quiet.err(), "");
+  project p = load_project(numbers, options);
+  if (messages) *messages = quiet.err();
+  return p;
+}
+
+// The properties of a drawing an analyst would accept, from diagram files
+// in `dir`: shapes inside the frame and apart, flow names off the shapes,
+// route points outside the shapes a flow clips to.
+// With `no_collisions`, also nothing else a reader would call a collision
+// (with pins the layout does not reach that on every model yet).
+void expect_drawable(const std::string& dir, bool no_collisions = false) {
+  std::string messages;
+  project p = diagrams_in(dir, {}, &messages);
+  ASSERT_EQ(messages, "");
   for (const project_diagram& d : p.diagrams) {
     SCOPED_TRACE(d.file);
     // What a reader would call a collision: lines through shapes, names over
@@ -327,13 +337,7 @@ TEST(SakitLayout, LongNamesOnManyFlowsStillLayOut) {
   fs::copy_file(source_dir() + "/tests/fixtures/gallery/ambulance-dispatch.sa", dir.file("m.sa"));
   program_run r = sakit({"layout", "m.sa"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
-  scoped_temp_cwd keep;
-  fs::current_path(dir.path());
-  captured_streams quiet;
-  load_options options;
-  options.dictionary = false;
-  options.parents = false;
-  project p = load_project({"0"}, options);
+  project p = diagrams_in(dir.path(), {"0"});
   ASSERT_EQ(p.diagrams.size(), 1u);
   EXPECT_EQ(p.diagrams.front().reader_messages.size(), 0u);
   std::vector<box> shapes;
@@ -446,18 +450,10 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(diagram_files(dir.path()), (std::vector<std::string>{"-.DFD", "0.DFD"}));
   expect_drawable(dir.path(), true);
-  {
-    // Its six shapes spread over the page, not a thumbnail in its middle.
-    scoped_temp_cwd keep;
-    fs::current_path(dir.path());
-    captured_streams quiet;
-    load_options options;
-    options.dictionary = false;
-    options.parents = false;
-    project p = load_project({"0"}, options);
-    ASSERT_EQ(p.diagrams.size(), 1u);
-    EXPECT_GE(measure_drawing(p.diagrams.front()).area_used, 0.45);
-  }
+  // Its six shapes spread over the page, not a thumbnail in its middle.
+  project diagram_0 = diagrams_in(dir.path(), {"0"});
+  ASSERT_EQ(diagram_0.diagrams.size(), 1u);
+  EXPECT_GE(measure_drawing(diagram_0.diagrams.front()).area_used, 0.45);
   // Pinned objects keep their place.
   write_file(dir.file("pinned.sa"),
              "diagram 0\nprocess 1 \"Fixed\" at 2000 3000\nprocess 2 \"Free\"\n"
@@ -495,12 +491,7 @@ TEST(SakitLayout, FlowsBetweenTheSameTwoShapesFanOutWithoutCrossing) {
   write_file(dir.file("m.sa"), model);
   ASSERT_EQ(sakit({"layout", "m.sa"}, dir.path()).status, 0);
   expect_drawable(dir.path());
-  scoped_temp_cwd keep;
-  fs::current_path(dir.path());
-  captured_streams quiet;
-  load_options options;
-  options.dictionary = false;
-  project p = load_project({}, options);
+  project p = diagrams_in(dir.path());
   ASSERT_EQ(p.diagrams.size(), 1u);
   EXPECT_EQ(measure_drawing(p.diagrams.front()).crossings, 0);
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 
+#include "sa/platform/disk_sync.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/stop_signals.h"
 
@@ -50,24 +51,6 @@ void restore_stop_signals() {
   for (std::size_t i = 0; i < sizeof kStopSignals / sizeof kStopSignals[0]; ++i) {
     sigaction(kStopSignals[i], &saved_actions[i], nullptr);
   }
-}
-
-bool sync_descriptor(int fd) {
-  while (fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    // Some file systems have nothing to sync.
-    return errno == EINVAL || errno == ENOTSUP || errno == EROFS;
-  }
-  return true;
-}
-
-void sync_folder(const std::string& file) {
-  std::size_t slash = file.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : file.substr(0, slash + 1);
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  sync_descriptor(fd);
-  close(fd);
 }
 
 }  // namespace
@@ -129,7 +112,7 @@ bool replacing_file::commit(const char* shown_name) {
   out_ = nullptr;
   if (temporary_.empty()) return finish_output(out, shown_name);
   bool ok = flush_output(out);
-  if (ok && !sync_descriptor(fileno(out))) {
+  if (ok && !sync_to_disk(fileno(out))) {
     report_write_error(shown_name, errno);
     std::fclose(out);
     ok = false;
@@ -141,7 +124,10 @@ bool replacing_file::commit(const char* shown_name) {
     ok = false;
   }
   if (!ok) unlink(temporary_.c_str());
-  if (ok) sync_folder(target_);
+  if (ok) {
+    std::size_t slash = target_.find_last_of('/');
+    sync_folder(slash == std::string::npos ? "." : target_.substr(0, slash + 1));
+  }
   set_pending("");
   restore_stop_signals();
   temporary_.clear();

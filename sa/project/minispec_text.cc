@@ -18,6 +18,17 @@ unsigned char fold(unsigned char c) {
   return c;
 }
 
+// True when `key`, found at `at` in `folded`, stands there as whole words:
+// no letter or digit joins it on either side.
+bool whole_words_at(std::string_view folded, std::size_t at, std::string_view key) {
+  bool starts = at == 0 || !is_word_char(static_cast<unsigned char>(folded[at - 1])) ||
+                !is_word_char(static_cast<unsigned char>(key.front()));
+  std::size_t end = at + key.size();
+  bool ends = end == folded.size() || !is_word_char(static_cast<unsigned char>(folded[end])) ||
+              !is_word_char(static_cast<unsigned char>(key.back()));
+  return starts && ends;
+}
+
 }  // namespace
 
 std::string folded_minispec_text(std::string_view text) {
@@ -41,12 +52,7 @@ bool mentions(std::string_view folded, std::string_view name) {
   if (key.empty()) return false;
   for (std::size_t at = folded.find(key); at != std::string_view::npos;
        at = folded.find(key, at + 1)) {
-    bool starts = at == 0 || !is_word_char(static_cast<unsigned char>(folded[at - 1])) ||
-                  !is_word_char(static_cast<unsigned char>(key.front()));
-    std::size_t end = at + key.size();
-    bool ends = end == folded.size() || !is_word_char(static_cast<unsigned char>(folded[end])) ||
-                !is_word_char(static_cast<unsigned char>(key.back()));
-    if (starts && ends) return true;
+    if (whole_words_at(folded, at, key)) return true;
   }
   return false;
 }
@@ -65,12 +71,8 @@ bool mentions_as_itself(std::string_view folded, std::string_view name,
   };
   for (std::size_t at = folded.find(key); at != std::string_view::npos;
        at = folded.find(key, at + 1)) {
-    bool starts = at == 0 || !is_word_char(static_cast<unsigned char>(folded[at - 1])) ||
-                  !is_word_char(static_cast<unsigned char>(key.front()));
+    if (!whole_words_at(folded, at, key)) continue;
     std::size_t end = at + key.size();
-    bool ends = end == folded.size() || !is_word_char(static_cast<unsigned char>(folded[end])) ||
-                !is_word_char(static_cast<unsigned char>(key.back()));
-    if (!starts || !ends) continue;
     // The words the mention covers, and every longer run of words around it.
     std::size_t first = word_at(at), last = word_at(end - 1);
     if (first == words.size() || last == words.size()) return true;  // no word in it: itself

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <set>
 
+#include "sa/platform/disk_sync.h"
 #include "sa/platform/file_exists.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/stop_signals.h"
@@ -76,24 +77,6 @@ bool write_in_place(const planned_file& f) {
   return finish_output(out, printable(f.path, false, 4096).c_str());
 }
 
-// fsync, where the file system has it (some answer EINVAL or ENOTSUP: there
-// is nothing to wait for).
-bool sync_descriptor(int fd) {
-  while (fsync(fd) != 0) {
-    if (errno == EINTR) continue;
-    return errno == EINVAL || errno == ENOTSUP || errno == EROFS;
-  }
-  return true;
-}
-
-// The renames made durable: the folder synced.
-void sync_folder(const std::string& folder) {
-  int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return;
-  sync_descriptor(fd);
-  close(fd);
-}
-
 bool write_all(int fd, const std::string& text) {
   std::size_t done = 0;
   while (done < text.size()) {
@@ -130,7 +113,7 @@ std::string write_temporary(const planned_file& f) {
   if (fchmod(fd, 0666 & ~mask) != 0 || !write_all(fd, f.text)) error = errno;
   // On the disk before the rename, so that a crash after it cannot leave an
   // empty file under the final name.
-  if (error == 0 && !sync_descriptor(fd)) error = errno;
+  if (error == 0 && !sync_to_disk(fd)) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
     report(f.path, error);
