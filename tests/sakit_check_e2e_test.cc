@@ -155,13 +155,20 @@ TEST(SakitCheck, TheSarifLogValidatesWithTheMultitool) {
   temp_dir dir;
   copy_example(dir);
   write_file(dir.file("0#.DFD"), "* sakit: allow unconnected P1 -- a stub\nP1,Lonely,1,1,1\n");
-  program_run sarif_run = run_program("sakit", {"check", "--format", "sarif"}, dir.path());
-  write_file(dir.file("findings.sarif"), sarif_run.out);
-  program_run check = run_command(multitool, {"validate", "findings.sarif"}, dir.path());
-  EXPECT_EQ(check.status, 0) << check.out << check.err;
-  EXPECT_NE(check.out.find("1 files scanned"), std::string::npos) << check.out << check.err;
-  EXPECT_EQ(check.out.find(": warning"), std::string::npos) << check.out;
-  EXPECT_EQ(check.out.find(": error"), std::string::npos) << check.out;
+  // And a model named by its absolute path (a bare absolute path is no
+  // valid artifact URI).
+  write_file(dir.file("m.sa"), "diagram 0\nprocess 1 \"Lonely\"\n");
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{"check", "--format", "sarif"},
+        std::vector<std::string>{"check", "--format", "sarif", dir.file("m.sa")}}) {
+    program_run sarif_run = run_program("sakit", args, dir.path());
+    write_file(dir.file("findings.sarif"), sarif_run.out);
+    program_run check = run_command(multitool, {"validate", "findings.sarif"}, dir.path());
+    EXPECT_EQ(check.status, 0) << check.out << check.err;
+    EXPECT_NE(check.out.find("1 files scanned"), std::string::npos) << check.out << check.err;
+    EXPECT_EQ(check.out.find(": warning"), std::string::npos) << check.out;
+    EXPECT_EQ(check.out.find(": error"), std::string::npos) << check.out;
+  }
 }
 
 TEST(SakitCheck, ExitStatuses) {
