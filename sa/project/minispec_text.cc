@@ -31,6 +31,10 @@ bool whole_words_at(std::string_view folded, std::size_t at, std::string_view ke
 
 }  // namespace
 
+bool in_word(std::string_view text, std::size_t i) {
+  return i < text.size() && is_word_char(static_cast<unsigned char>(text[i]));
+}
+
 std::string folded_minispec_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -57,25 +61,54 @@ bool mentions(std::string_view folded, std::string_view name) {
   return false;
 }
 
+namespace {
+
+// Up to `most` words of `text` before `at` (nearest last) or after `from`.
+std::vector<name_span> words_before(std::string_view text, std::size_t at, std::size_t most) {
+  std::vector<name_span> found;
+  std::size_t i = at;
+  while (found.size() < most) {
+    while (i > 0 && !is_word_char(static_cast<unsigned char>(text[i - 1]))) --i;
+    if (i == 0) break;
+    std::size_t end = i;
+    while (i > 0 && is_word_char(static_cast<unsigned char>(text[i - 1]))) --i;
+    found.insert(found.begin(), {i, end - i});
+  }
+  return found;
+}
+
+std::vector<name_span> words_from(std::string_view text, std::size_t from, std::size_t most) {
+  std::vector<name_span> found;
+  std::size_t i = from;
+  while (found.size() < most) {
+    while (i < text.size() && !is_word_char(static_cast<unsigned char>(text[i]))) ++i;
+    if (i == text.size()) break;
+    std::size_t start = i;
+    while (i < text.size() && is_word_char(static_cast<unsigned char>(text[i]))) ++i;
+    found.push_back({start, i - start});
+  }
+  return found;
+}
+
+}  // namespace
+
 bool mentions_as_itself(std::string_view folded, std::string_view name,
                         const std::function<bool(std::string_view)>& is_other_name) {
   constexpr std::size_t kLongestName = 6;  // words
   std::string key = folded_minispec_text(name);
   if (key.empty()) return false;
-  std::vector<name_span> words = minispec_words(folded);
-  auto word_at = [&](std::size_t offset) {
-    for (std::size_t i = 0; i < words.size(); ++i) {
-      if (words[i].start <= offset && offset < words[i].start + words[i].length) return i;
-    }
-    return words.size();
-  };
+  std::size_t key_words = words_from(key, 0, kLongestName + 1).size();
+  if (key_words == 0) return folded.find(key) != std::string_view::npos;
   for (std::size_t at = folded.find(key); at != std::string_view::npos;
        at = folded.find(key, at + 1)) {
     if (!whole_words_at(folded, at, key)) continue;
-    std::size_t end = at + key.size();
-    // The words the mention covers, and every longer run of words around it.
-    std::size_t first = word_at(at), last = word_at(end - 1);
-    if (first == words.size() || last == words.size()) return true;  // no word in it: itself
+    // The words around the mention, only as many as a longer name could
+    // take: the text may have millions.
+    std::vector<name_span> words = words_before(folded, at, kLongestName - 1);
+    std::size_t first = words.size();
+    std::vector<name_span> rest = words_from(folded, at, key_words + kLongestName - 1);
+    words.insert(words.end(), rest.begin(), rest.end());
+    std::size_t last = first + key_words - 1;
     bool inside_other = false;
     for (std::size_t from = first + 1 > kLongestName ? first + 1 - kLongestName : 0;
          from <= first && !inside_other; ++from) {

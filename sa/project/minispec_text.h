@@ -16,12 +16,9 @@ std::string folded_minispec_text(std::string_view text);
 // words: neither a letter nor a digit right before or after it.
 bool mentions(std::string_view folded, std::string_view name);
 
-// True when `name` appears in `folded` as whole words at least once as
-// itself: not as part of a longer run of words (up to six in all) that
-// `is_other_name` says is another data name ("invoice" in "invoice number"
-// is a mention of "invoice number" only). Names are taken longest first.
-bool mentions_as_itself(std::string_view folded, std::string_view name,
-                        const std::function<bool(std::string_view)>& is_other_name);
+// True when the character at `i` belongs to a word (a letter or digit of
+// Latin-1).
+bool in_word(std::string_view text, std::size_t i);
 
 // A name's place in the original text: where it starts and how long it is.
 struct name_span {
@@ -31,3 +28,10 @@ struct name_span {
 // The words of the original text and their places, for finding runs of
 // words that form a name (the site links them to the dictionary).
 std::vector<name_span> minispec_words(std::string_view text);
+
+// True when `name` appears in `folded` as whole words at least once as
+// itself: not as part of a longer run of words (up to six in all) that
+// `is_other_name` says is another data name ("invoice" in "invoice number"
+// is a mention of "invoice number" only). Names are taken longest first.
+bool mentions_as_itself(std::string_view folded, std::string_view name,
+                        const std::function<bool(std::string_view)>& is_other_name);

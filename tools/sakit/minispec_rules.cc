@@ -45,6 +45,7 @@ const project_minispec* minispec_of(const project& p, const std::string& number,
 struct project_names {
   std::unordered_set<std::string> all;
   std::unordered_set<std::string> data;
+  std::unordered_set<std::string> first_words;  // of `data`: where a run may start
 };
 
 project_names data_names(const project& p) {
@@ -65,28 +66,45 @@ project_names data_names(const project& p) {
       if (folded.find(' ') != std::string::npos) names.data.insert(folded);
     }
   }
+  for (const std::string& name : names.data) {
+    std::vector<name_span> first = minispec_words(name);
+    if (!first.empty()) names.first_words.insert(name.substr(first[0].start, first[0].length));
+  }
   return names;
 }
 
 // The data names a minispec's text names, each run of words taken as the
 // longest data name it begins (up to six words), as the site links them.
-std::vector<std::string> named_data(const std::string& folded,
-                                    const std::unordered_set<std::string>& names) {
+std::vector<std::string> named_data(const std::string& folded, const project_names& names) {
   constexpr std::size_t kLongestName = 6;
-  std::vector<name_span> words = minispec_words(folded);
   std::vector<std::string> found;
-  for (std::size_t i = 0; i < words.size();) {
-    std::size_t last = words.size();
-    for (std::size_t j = std::min(words.size(), i + kLongestName); j-- > i;) {
-      std::size_t end = words[j].start + words[j].length;
-      std::string run = folded.substr(words[i].start, end - words[i].start);
-      if (names.count(run)) {
-        found.push_back(run);
-        last = j;
+  std::string first;
+  // Word by word, without a list of them: the text may have millions.
+  for (std::size_t i = 0; i < folded.size();) {
+    if (!in_word(folded, i)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i;
+    while (end < folded.size() && in_word(folded, end)) ++end;
+    // Most words begin no data name: one lookup rules them out.
+    first.assign(folded, i, end - i);
+    if (!names.first_words.count(first)) {
+      i = end;
+      continue;
+    }
+    std::vector<name_span> run = minispec_words(std::string_view(folded).substr(i, 512));
+    if (run.size() > kLongestName) run.resize(kLongestName);
+    std::size_t taken = end;
+    for (std::size_t j = run.size(); j-- > 0;) {
+      std::string name = folded.substr(i, run[j].start + run[j].length);
+      if (names.data.count(name)) {
+        found.push_back(name);
+        taken = i + run[j].start + run[j].length;
         break;
       }
     }
-    i = last == words.size() ? i + 1 : last + 1;
+    i = taken;
   }
   return found;
 }
@@ -102,7 +120,7 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
   std::set<std::string> own = process_data_names(run.meanings(), d, p);
   // Data of other processes, or of none: the minispec uses what its
   // process has no flow for.
-  for (const std::string& name : named_data(folded, project_data.data)) {
+  for (const std::string& name : named_data(folded, project_data)) {
     if (own.count(name) || !said.insert("foreign " + name).second) continue;
     run.report_in("minispec-foreign-data", d, p, ms.file, ms.line,
                   "the minispec of " + owner + " names " + quoted(name) +
