@@ -334,9 +334,9 @@ TEST(Method, Minispecs) {
         "its minispec",
         "0.MS2:1 minispec-output-unmade: output \"receipt\" of process 2 \"Pay\" never appears in "
         "its minispec"}},
-      // A process specification that works on the components of a data flow
-      // uses the flow; balancing accepts parts the same way (Yourdon, process
-      // specifications and balancing the models).
+      // A minispec that works on the components of a data flow uses the
+      // flow; balancing accepts parts the same way (Yourdon, on minispecs
+      // and on balancing the models).
       {"naming an input's parts, at any depth, uses it",
        [] {
          files f = leveled({{"0.MS2",
@@ -367,9 +367,9 @@ TEST(Method, Minispecs) {
       {"where the longer run of words is no data name, the shorter one is mentioned",
        leveled({{"0.MS2", "bill Ledger: note the receipt number.\n"}, {"01.MS1", "order bill\n"}}),
        {}},
-      // A process specification speaks of the process's own data flows
-      // only; data of another process in it is a leak between processes
-      // (Yourdon, process specifications).
+      // A minispec speaks of its process's own data flows only; data of
+      // another process in it is a leak between processes (Yourdon, on
+      // minispecs).
       {"data that another process has, or that no flow carries",
        [] {
          files f = leveled({{"0.MS2",
