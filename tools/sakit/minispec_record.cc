@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 
@@ -24,8 +25,9 @@ bool plain_minispec_name(std::string_view name) {
   return true;
 }
 
-// The whole text of a regular file, links not followed; none otherwise.
-std::optional<std::string> regular_file_text(const std::string& path) {
+}  // namespace
+
+std::optional<std::string> regular_file_text(const std::string& path, std::size_t most) {
   int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) return std::nullopt;
   struct stat st;
@@ -33,8 +35,9 @@ std::optional<std::string> regular_file_text(const std::string& path) {
   if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
     text.emplace();
     char buffer[65536];
-    for (;;) {
-      ssize_t n = read(fd, buffer, sizeof buffer);
+    while (text->size() < most) {
+      std::size_t want = std::min(sizeof buffer, most - text->size());
+      ssize_t n = read(fd, buffer, want);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) {
         text.reset();
@@ -47,8 +50,6 @@ std::optional<std::string> regular_file_text(const std::string& path) {
   close(fd);
   return text;
 }
-
-}  // namespace
 
 std::uint64_t text_hash(std::string_view text) {
   std::uint64_t h = 14695981039346656037ull;

@@ -10,6 +10,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -17,6 +18,11 @@ constexpr const char* kMinispecRecord = ".sakit-layout";
 
 // A hash of a file's text (64-bit FNV-1a), the same on every machine.
 std::uint64_t text_hash(std::string_view text);
+
+// The first `most` bytes of a regular file in an output folder, links not
+// followed and a FIFO never waited on; none when it is no such file.
+std::optional<std::string> regular_file_text(const std::string& path,
+                                             std::size_t most = static_cast<std::size_t>(-1));
 
 // The record's text as a name -> hash map. Lines that are not "HASH NAME"
 // with a plain minispec file name are left out: the record is only a hint,

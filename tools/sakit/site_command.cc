@@ -23,6 +23,7 @@
 #include "tools/sakit/check.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/load_report.h"
+#include "tools/sakit/minispec_record.h"
 #include "tools/sakit/model_input.h"
 #include "tools/sakit/site_pages.h"
 
@@ -69,19 +70,7 @@ bool parse(int argc, const char* const* argv, const char* usage, bool with_case,
 
 // The first bytes of a regular file in the folder (links not followed), or
 // nothing when it is no such file.
-std::optional<std::string> head_of(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
-  struct stat st;
-  std::optional<std::string> head;
-  if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-    char buffer[512];
-    ssize_t n = read(fd, buffer, sizeof buffer);
-    head = std::string(buffer, n > 0 ? static_cast<std::size_t>(n) : 0);
-  }
-  close(fd);
-  return head;
-}
+std::optional<std::string> head_of(const std::string& path) { return regular_file_text(path, 512); }
 
 // The files an earlier run listed as its own. A name counts only when it is
 // a file of the kind the site is made of and a regular file in the folder:
