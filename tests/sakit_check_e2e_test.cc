@@ -9,10 +9,15 @@
 #include <string>
 
 #include "testing/run_program.h"
+#include "testing/test_files.h"
 
 namespace fs = std::filesystem;
 
 namespace {
+
+bool contains(const std::string& text, const std::string& part) {
+  return text.find(part) != std::string::npos;
+}
 
 // A copy of the example project.
 void copy_example(const temp_dir& dir) {
@@ -105,9 +110,10 @@ TEST(SakitCheck, ChecksTheModelTextAndKeepsAllowances) {
              "external OLD \"Old ward\"\n");
   program_run text = run_program("sakit", {"check", "pharmacy.sa"}, dir.path());
   EXPECT_EQ(text.status, 0) << text.err;
-  EXPECT_EQ(text.out,
-            "pharmacy.sa:4:3: warning: external BIL \"Billing office\" has no flows [unconnected]\n"
-            "0 errors, 1 warning\n");
+  EXPECT_EQ(
+      text.out,
+      "pharmacy.sa:4:16: warning: external BIL \"Billing office\" has no flows [unconnected]\n"
+      "0 errors, 1 warning\n");
   program_run json_run =
       run_program("sakit", {"check", "--format", "json", "pharmacy.sa"}, dir.path());
   nlohmann::json json = nlohmann::json::parse(json_run.out);
@@ -123,7 +129,7 @@ TEST(SakitCheck, ChecksTheModelTextAndKeepsAllowances) {
   auto allowed = sarif["runs"][0]["results"][1];
   EXPECT_EQ(allowed["suppressions"][0]["kind"], "inSource");
   EXPECT_EQ(allowed["suppressions"][0]["justification"], "kept for the next release");
-  EXPECT_EQ(allowed["locations"][0]["physicalLocation"]["region"]["startColumn"], 1);
+  EXPECT_EQ(allowed["locations"][0]["physicalLocation"]["region"]["startColumn"], 14);
 
   // A diagram file names the object its allowance is for, and it allows
   // that object's finding only.
@@ -143,6 +149,90 @@ TEST(SakitCheck, ChecksTheModelTextAndKeepsAllowances) {
   program_run broken = run_program("sakit", {"check", "broken.sa"}, dir.path());
   EXPECT_EQ(broken.status, 1);
   EXPECT_EQ(broken.err, "broken.sa:2:9: error: a process number is 0 to 255\n");
+}
+
+// After `sakit layout`, the folder's files name their model: a check in the
+// folder reports at the model's lines (where vim's quickfix opens them),
+// with every rule and the model's allowances, until the model is gone or a
+// file was changed by hand.
+TEST(SakitCheck, AFolderLaidOutFromAModelIsCheckedAtTheModel) {
+  temp_dir dir;
+  const std::string model =
+      "diagram -1 \"Pharmacy context\"\n"
+      "process 0 \"Pharmacy\"\n"
+      "external WRD \"Ward\"\n"
+      "flow \"drug order\" WRD -> 0\n"
+      "flow \"drug\" 0 -> WRD\n"
+      "diagram 0 \"Pharmacy\"\n"
+      "external WRD \"Ward\"\n"
+      "process 1 \"Dispense\"\n"
+      "| Read each drug order and send the drug with its stock label.\n"
+      "process 2 \"Restock\"\n"
+      "| Count the shelves and write the shelf count.\n"
+      "flow \"drug order\" WRD -> 1\n"
+      "flow \"drug\" 1 -> WRD\n"
+      "# sakit: allow unconnected -- kept for the next release\n"
+      "external OLD \"Old ward\"\n"
+      "# sakit: allow store-read-only -- no longer true\n"
+      "store STK \"Stock\"\n"
+      "flow \"ward note\" STK -> 2\n"
+      "flow \"shelf count\" 2 -> STK\n";
+  fs::create_directory(dir.file("model"));
+  write_file(dir.file("model/pharmacy.sa"), model);
+  write_file(dir.file("data.dct"),
+             "drug order = drug + quantity.\ndrug = PRIMITIVE.\nquantity = PRIMITIVE.\n"
+             "stock label = PRIMITIVE.\nward note = PRIMITIVE.\nshelf count = PRIMITIVE.\n"
+             "Stock = ward note + shelf count.\n");
+  ASSERT_EQ(run_program("sakit", {"layout", "model/pharmacy.sa"}, dir.path()).status, 0);
+  EXPECT_TRUE(
+      contains(read_file(dir.file("0.DFD")), "* Laid out by sakit from model/pharmacy.sa:"));
+  const std::string expected =
+      "model/pharmacy.sa:9:51: warning: the minispec of process 1 \"Dispense\" names \"stock "
+      "label\", which no flow of the process carries [minispec-foreign-data]\n"
+      "model/pharmacy.sa:11: warning: input \"ward note\" of process 2 \"Restock\" never "
+      "appears in its minispec [minispec-input-unused]\n"
+      "model/pharmacy.sa:16: warning: the allowance of store-read-only for STK matches no finding: "
+      "remove it, or it hides the next real one [allow-unused]\n"
+      "0 errors, 3 warnings\n";
+  program_run by_name = run_program("sakit", {"check", "model/pharmacy.sa"}, dir.path());
+  EXPECT_EQ(by_name.out, expected) << by_name.err;
+  program_run folder = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(folder.out, expected) << folder.err;
+  EXPECT_EQ(folder.err, "");
+
+  // vim's quickfix, with its default error format, opens the model there.
+  write_file(dir.file("errors.txt"), folder.out);
+  program_run vim =
+      run_command("/bin/sh",
+                  {"-c",
+                   "vim -u NONE -i NONE -N -es -q errors.txt "
+                   "-c 'call writefile([expand(\"%\") . \":\" . line(\".\") . \":\" . col(\".\")], "
+                   "\"where.txt\")' -c 'qa!' </dev/null"},
+                  dir.path());
+  EXPECT_EQ(read_file(dir.file("where.txt")), "model/pharmacy.sa:9:51\n") << vim.err;
+
+  // The files carry the allowances: read alone, they allow the same.
+  std::string drawing = read_file(dir.file("0.DFD"));
+  EXPECT_TRUE(contains(drawing, "* sakit: allow unconnected E2 -- kept for the next release\n"))
+      << drawing;
+
+  // A file changed by hand: the files are read, and the command says why.
+  write_file(dir.file("0.DFD"), drawing + "* checked by hand\n");
+  program_run edited = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(edited.err,
+            "sakit: 0.DFD was changed after sakit layout wrote it from model/pharmacy.sa; "
+            "reading the files\n");
+  EXPECT_TRUE(contains(edited.out, "0.MS2:1: warning: input \"ward note\"")) << edited.out;
+  EXPECT_FALSE(contains(edited.out, "E2")) << edited.out;
+
+  // The model gone: the same, once.
+  write_file(dir.file("0.DFD"), drawing);
+  fs::remove(dir.file("model/pharmacy.sa"));
+  program_run gone = run_program("sakit", {"check"}, dir.path());
+  EXPECT_EQ(gone.err,
+            "sakit: the diagram files were laid out from model/pharmacy.sa, which is not here; "
+            "reading the files\n");
+  EXPECT_TRUE(contains(gone.out, "0 errors, 3 warnings")) << gone.out;
 }
 
 // What the SARIF log says, Microsoft's SARIF Multitool finds valid and

@@ -49,9 +49,10 @@ std::vector<std::string> listing(const std::string& dir) {
   return names;
 }
 
+// The layout's record of what it wrote (.sakit-layout) is no temporary.
 bool any_temporary(const std::string& dir) {
   for (const std::string& n : listing(dir)) {
-    if (contains(n, ".sakit-")) return true;
+    if (contains(n, ".sakit-") && n != ".sakit-layout") return true;
   }
   return false;
 }
@@ -387,11 +388,12 @@ TEST(SakitHostile, TwoRunsIntoOneFolderEachWriteWholeSets) {
     EXPECT_EQ(first.finish().status, 0);
     EXPECT_EQ(second.finish().status, 0);
     std::string top = read_file(dir.file("out/0.DFD")), child = read_file(dir.file("out/01.DFD"));
-    bool from_a = contains(top, "from a.sa"), child_from_a = contains(child, "from a.sa");
+    bool from_a = contains(top, "from ../a.sa"), child_from_a = contains(child, "from ../a.sa");
     EXPECT_EQ(from_a, child_from_a) << "round " << round;
     EXPECT_TRUE(contains(top, from_a ? "Take order" : "Take offer"));
     EXPECT_TRUE(contains(child, from_a ? "Check A" : "Check B"));
-    EXPECT_EQ(listing(dir.file("out")), (std::vector<std::string>{"0.DFD", "01.DFD"}));
+    EXPECT_EQ(listing(dir.file("out")),
+              (std::vector<std::string>{".sakit-layout", "0.DFD", "01.DFD"}));
     program_run back = run_program("sakit", {"text"}, dir.file("out"));
     EXPECT_EQ(back.status, 0) << back.err;
   }
@@ -684,12 +686,12 @@ TEST(SakitHostile, SecondRoundCases) {
                     "* sakit: allow unconected E1 -- a typo\n");
        },
        {"check"},
-       0,
+       1,
        "",
        [](temp_dir&, const program_run& r) {
          EXPECT_TRUE(contains(r.out,
-                              "0.DFD:3: warning: the allowance names 'unconected', which is no "
-                              "rule of sakit check: it allows nothing [allowance-unknown-rule]"))
+                              "0.DFD:3: error: the allowance names 'unconected', which is no "
+                              "rule of sakit check: it allows nothing [allow-unknown-rule]"))
              << r.out;
          EXPECT_TRUE(contains(r.out, "[unconnected]")) << r.out;
        }},

@@ -173,7 +173,9 @@ TEST(SakitLayout, TheExampleProjectGoesToTextAndBackExactly) {
     EXPECT_EQ(after_first_line(read_file(dir.file("out/" + f))),
               after_first_line(read_file(dir.file(f))))
         << f;
-    EXPECT_EQ(read_file(dir.file("out/" + f)).rfind("* Laid out by sakit from model.sa", 0), 0u);
+    // The mark names the model as seen from the folder of the files.
+    EXPECT_EQ(read_file(dir.file("out/" + f)).rfind("* Laid out by sakit from ../model.sa:", 0),
+              0u);
   }
   // The minispecs come back byte for byte.
   for (const char* minispec : {"01.MS1", "01.MS2", "01.MS3"}) {

@@ -26,6 +26,10 @@ std::string reference(const model_diagram& d, const std::string& id) {
   return o ? std::string(1, file_letter(o->kind)) + n(o->number) : id;
 }
 
+std::string object_id(const model_object& o) {
+  return std::string(1, file_letter(o.kind)) + n(o.number);
+}
+
 std::string object_line(const model_diagram& d, const model_object& o) {
   std::string l(1, file_letter(o.kind));
   l += n(o.number);
@@ -60,11 +64,12 @@ std::string object_line(const model_diagram& d, const model_object& o) {
 
 }  // namespace
 
-std::string write_diagram_file(const model_diagram& d, const std::string& model_file) {
+std::string write_diagram_file(const model_diagram& d, const std::string& model_file,
+                               const std::map<int, std::vector<carried_allowance>>& allowed) {
   // The model's file name is the one outside text here: a line feed in it
   // must not start a line of its own.
-  std::string out = std::string(kLaidOutMark) + printable(model_file, false, 200) +
-                    ": change the model, not this file.\n";
+  std::string out =
+      std::string(kLaidOutMark) + printable(model_file, false, 200) + kLaidOutMarkEnd + "\n";
   if (d.title) out += "T," + file_name_text(*d.title) + "\n";
   // The reader needs every object before the flows that name it.
   std::set<std::string> written;
@@ -87,6 +92,13 @@ std::string write_diagram_file(const model_diagram& d, const std::string& model_
     }
   };
   for (const model_object& o : d.objects) {
+    auto a = allowed.find(o.line);
+    if (a != allowed.end()) {
+      for (const carried_allowance& c : a->second) {
+        out += "* sakit: allow " + printable(c.rule, false, 80) + " " + object_id(o) + " -- " +
+               printable(c.reason, false, 200) + "\n";
+      }
+    }
     if (o.is_flow()) {
       if (ready(o) && waiting.empty())
         out += object_line(d, o) + "\n";

@@ -3,6 +3,7 @@
 // model, a flow after the objects it names.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -12,11 +13,20 @@
 // The first line of every file the layout writes: it tells an analyst's own
 // file from one the layout may write again.
 constexpr const char* kLaidOutMark = "* Laid out by sakit from ";
+// What follows the model's path on that line.
+constexpr const char* kLaidOutMarkEnd = ": change the model, not this file.";
 
 // The file's text; every object must have its number and its geometry (a
 // position; a process its radius, an external or store its size).
 // `model_file` is named in the first line.
-std::string write_diagram_file(const model_diagram& d, const std::string& model_file);
+// An allowance of the model carried into the file, after its object's line.
+struct carried_allowance {
+  std::string rule;
+  std::string reason;
+};
+// `allowed` gives the allowances by the line of their object's statement.
+std::string write_diagram_file(const model_diagram& d, const std::string& model_file,
+                               const std::map<int, std::vector<carried_allowance>>& allowed = {});
 
 // What the diagram file could not hold, each as an error at its statement in
 // the model (at the diagram's, for what the layout added): a line longer than

@@ -36,8 +36,9 @@ struct model_object {
   // line without its bar, and the line of the first.
   std::vector<std::string> minispec;
   int minispec_line = 0;
+  int minispec_column = 0;  // where the first line's text starts
   // Where the text names the ends, the route points and the id, for messages.
-  int from_column = 0, to_column = 0, id_column = 0;
+  int from_column = 0, to_column = 0, id_column = 0, name_column = 0;
   std::vector<int> via_columns;
 
   bool is_flow() const { return kind == model_kind::flow || kind == model_kind::control; }

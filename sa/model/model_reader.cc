@@ -267,6 +267,7 @@ class statement_parser {
         return scan_.error(name.column, "the " + std::string(keyword_of(o.kind)) + " needs a name");
       if (!name_fits(name)) return false;
       o.name = name.text;
+      o.name_column = name.column;
     }
     return clauses(o);
   }
@@ -344,6 +345,7 @@ class statement_parser {
     const token& from = head.back();
     if (!name_fits(name)) return false;
     o.name = name.text;
+    o.name_column = name.column;
     if (from.kind != token::word)
       return scan_.error(from.column, "a flow's end is an id, not a name in quotes");
     o.from = from.text;
@@ -500,7 +502,10 @@ model read_model(std::string_view text, std::vector<model_error>& errors) {
       } else {
         std::string_view rest = raw.substr(first + 1);
         if (!rest.empty() && rest.front() == ' ') rest.remove_prefix(1);
-        if (minispec_owner->minispec_line == 0) minispec_owner->minispec_line = line;
+        if (minispec_owner->minispec_line == 0) {
+          minispec_owner->minispec_line = line;
+          minispec_owner->minispec_column = static_cast<int>(rest.data() - raw.data()) + 1;
+        }
         minispec_owner->minispec.emplace_back(rest);
       }
     } else {

@@ -1,5 +1,7 @@
 #include "sa/project/minispec_text.h"
 
+#include <algorithm>
+
 namespace {
 
 bool is_white(unsigned char c) {
@@ -136,4 +138,24 @@ std::vector<name_span> minispec_words(std::string_view text) {
     words.push_back({start, i - start});
   }
   return words;
+}
+
+bool first_mention(std::string_view text, std::string_view folded_name, text_place& place) {
+  std::vector<name_span> words = minispec_words(text);
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    // A name is a handful of words; longer runs cannot be it.
+    for (std::size_t k = i; k < words.size() && k < i + 8; ++k) {
+      std::size_t end = words[k].start + words[k].length;
+      std::string run = folded_minispec_text(text.substr(words[i].start, end - words[i].start));
+      if (run.size() > folded_name.size()) break;
+      if (run != folded_name) continue;
+      std::string_view before = text.substr(0, words[i].start);
+      place.line = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+      std::size_t line_start = before.rfind('\n');
+      line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+      place.column = static_cast<int>(words[i].start - line_start) + 1;
+      return true;
+    }
+  }
+  return false;
 }

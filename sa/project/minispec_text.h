@@ -35,3 +35,12 @@ std::vector<name_span> minispec_words(std::string_view text);
 // is a mention of "invoice number" only). Names are taken longest first.
 bool mentions_as_itself(std::string_view folded, std::string_view name,
                         const std::function<bool(std::string_view)>& is_other_name);
+
+// Where `name` (folded) is first mentioned as whole words in the original
+// text: the line (0 for the first) and the column (1 for the first
+// character). False when it is not.
+struct text_place {
+  int line = 0;
+  int column = 1;
+};
+bool first_mention(std::string_view text, std::string_view folded_name, text_place& place);

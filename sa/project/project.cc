@@ -471,6 +471,12 @@ std::string minispec_name(const std::string& number, int process) {
 
 namespace {
 
+// A project file's value of a model's geometry: the reader moves a negative
+// coordinate or size one towards zero.
+int read_value(int file_value) { return file_value < 0 ? file_value + 1 : file_value; }
+
+}  // namespace
+
 // The allowances of a model text: "# sakit: allow RULE -- reason" on the
 // line before a statement, by the statement's line.
 std::map<int, std::vector<allowance>> model_allowances(std::string_view text) {
@@ -493,12 +499,6 @@ std::map<int, std::vector<allowance>> model_allowances(std::string_view text) {
   return by_line;
 }
 
-// A project file's value of a model's geometry: the reader moves a negative
-// coordinate or size one towards zero.
-int read_value(int file_value) { return file_value < 0 ? file_value + 1 : file_value; }
-
-}  // namespace
-
 project_diagram diagram_of_model(const model_diagram& md, const std::string& file,
                                  const std::map<int, std::vector<allowance>>& allowed) {
   project_diagram d;
@@ -513,7 +513,8 @@ project_diagram diagram_of_model(const model_diagram& md, const std::string& fil
     p.number = o.number;
     p.name = o.name;
     p.line = o.line;
-    p.column = o.column;
+    // A finding is about the object's name, where the statement has one.
+    p.column = o.name_column > 0 ? o.name_column : o.column;
     if (!o.id.empty()) p.model_id = o.id;
     model_point at = o.at.value_or(model_point{});
     model_point size = o.size.value_or(model_point{});
@@ -557,5 +558,21 @@ project load_model_project(const model& m, const std::string& file, std::string_
   for (const model_diagram& md : m.diagrams)
     p.diagrams.push_back(diagram_of_model(md, file, allowed));
   link_levels(p, false);
+  if (!options.minispecs) return p;
+  // The "| " lines under a process statement are its minispec, read as
+  // the minispec rules read a file.
+  for (const model_diagram& md : m.diagrams) {
+    for (const model_object& o : md.objects) {
+      if (o.kind != model_kind::process || o.minispec_line == 0) continue;
+      project_minispec ms;
+      ms.file = file;
+      ms.number = md.number;
+      ms.process = o.number;
+      ms.line = o.minispec_line;
+      ms.column = o.minispec_column;
+      for (const std::string& line : o.minispec) ms.text += line + "\n";
+      p.minispecs.push_back(std::move(ms));
+    }
+  }
   return p;
 }

@@ -114,6 +114,7 @@ struct project_minispec {
   std::string number;  // its diagram's number: "0.1"
   int process = -1;    // its process's number
   int line = 1;        // where its text begins in `file`
+  int column = 1;      // where each of its lines begins there
   std::string text;
 };
 
@@ -187,6 +188,10 @@ std::optional<project_diagram> read_diagram_file(const std::string& path);
 // their statements' lines and columns with the analyst's own ids, the
 // allowances of its comments; the dictionary read as load_project reads it.
 // Positions and sizes are those the model states (or a layout filled in).
+// The allowances of a model text: "# sakit: allow RULE -- reason" on the
+// line before a statement, by the statement's line.
+std::map<int, std::vector<allowance>> model_allowances(std::string_view text);
+
 struct model;
 project load_model_project(const model& m, const std::string& file, std::string_view text,
                            const load_options& options);

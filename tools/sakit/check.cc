@@ -24,22 +24,26 @@ void check_run::report(const char* rule, const project_diagram& d, int object,
   }
   f.message = message;
   for (const allowance& a : d.allowances) {
-    if (a.rule == f.rule && !f.object.empty() && a.object == f.object) {
+    // Without its reason an allowance allows nothing: the next reader
+    // could not tell why the finding is fine.
+    if (a.rule == f.rule && !f.object.empty() && a.object == f.object && !a.reason.empty()) {
       f.suppressed = true;
       f.justification = a.reason;
+      used_.insert(&a);
     }
   }
   findings_.push_back(std::move(f));
 }
 
 void check_run::report_in(const char* rule, const project_diagram& d, int object,
-                          const std::string& file, int line, const std::string& message) {
+                          const std::string& file, int line, const std::string& message,
+                          int column) {
   std::size_t before = findings_.size();
   report(rule, d, object, message);
   if (findings_.size() == before) return;
   findings_.back().file = file;
   findings_.back().line = line;
-  findings_.back().column = 0;
+  findings_.back().column = column;
 }
 
 void check_run::report_file(const char* rule, const std::string& file, int line,
@@ -65,15 +69,25 @@ flow_ends ends_at(const project_object& flow, int object) {
 
 namespace {
 
-// A misspelt rule in an allowance would allow nothing, in silence.
+// A misspelt rule, a missing reason or an allowance that no longer matches
+// would each let the next real fault pass in silence. Run after the rules.
 void check_allowances(check_run& run, const project& p) {
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only) continue;
     for (const allowance& a : d.allowances) {
-      if (find_rule(a.rule) != nullptr) continue;
-      run.report_file("allowance-unknown-rule", d.file, a.line,
-                      "the allowance names '" + a.rule +
-                          "', which is no rule of sakit check: it allows nothing");
+      if (find_rule(a.rule) == nullptr) {
+        run.report_file("allow-unknown-rule", d.file, a.line,
+                        "the allowance names '" + a.rule +
+                            "', which is no rule of sakit check: it allows nothing");
+      } else if (a.reason.empty()) {
+        run.report_file("allow-no-reason", d.file, a.line,
+                        "the allowance of " + a.rule + " for " + a.object +
+                            " gives no reason after --: it allows nothing");
+      } else if (!run.used(a) && run.enabled(a.rule.c_str())) {
+        run.report_file("allow-unused", d.file, a.line,
+                        "the allowance of " + a.rule + " for " + a.object +
+                            " matches no finding: remove it, or it hides the next real one");
+      }
     }
   }
 }
@@ -83,12 +97,12 @@ void check_allowances(check_run& run, const project& p) {
 std::vector<finding> check_project(const project& p, name_meanings& meanings,
                                    const rule_selection& rules) {
   check_run run(p, meanings, rules);
-  check_allowances(run, p);
   check_balancing(run);
   check_structure(run);
   check_project_rules(run);
   check_dictionary(run);
   check_minispecs(run);
+  check_allowances(run, p);
   std::vector<finding> findings = std::move(run.findings());
   sort_findings(findings);
   return findings;

@@ -35,19 +35,22 @@ class check_run {
   // A finding about object `object` of a diagram, placed in another file
   // (its minispec) at `line`; the diagram's allowances apply.
   void report_in(const char* rule, const project_diagram& d, int object, const std::string& file,
-                 int line, const std::string& message);
+                 int line, const std::string& message, int column = 0);
   // A finding about a file that is no diagram (the dictionary); `name` is
   // the data name it concerns, if any.
   void report_file(const char* rule, const std::string& file, int line, const std::string& message,
                    const std::string& name = "");
 
   std::vector<finding>& findings() { return findings_; }
+  // Whether an allowance silenced a finding in this run.
+  bool used(const allowance& a) const { return used_.count(&a) > 0; }
 
  private:
   const project& project_;
   name_meanings& meanings_;
   const rule_selection& rules_;
   std::vector<finding> findings_;
+  std::set<const allowance*> used_;
 };
 
 // The rules, each over the whole project.

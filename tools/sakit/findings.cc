@@ -56,8 +56,12 @@ const std::vector<rule_info>& check_rules() {
        "an output of a process that its minispec never mentions"},
       {"minispec-foreign-data", severity::warning,
        "a minispec that names data its process has no flow for"},
-      {"allowance-unknown-rule", severity::warning,
+      {"allow-unknown-rule", severity::error,
        "an allowance comment that names a rule sakit does not have"},
+      {"allow-no-reason", severity::error,
+       "an allowance comment without its reason after --: it allows nothing"},
+      {"allow-unused", severity::warning,
+       "an allowance that matches no finding: a stale one would hide the next real fault"},
       {"dictionary-undefined", severity::warning,
        "a name used in a definition of the dictionary but defined nowhere"},
   };

@@ -19,6 +19,7 @@
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/laid_out_files.h"
 #include "tools/sakit/minispec_record.h"
 #include "tools/sakit/model_input.h"
 #include "tools/sakit/text_command.h"
@@ -26,37 +27,6 @@
 namespace {
 
 const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force] [--no-wait]\n";
-
-// True when the file's first line says the layout wrote it.
-bool laid_out_by_us(const std::string& path) {
-  const char* reason = nullptr;
-  FILE* f = open_regular_input(path.c_str(), reason);
-  if (f == nullptr) return false;
-  char line[128] = {};
-  bool ours = std::fgets(line, sizeof line, f) &&
-              std::strncmp(line, kLaidOutMark, std::strlen(kLaidOutMark)) == 0;
-  std::fclose(f);
-  return ours;
-}
-
-// The diagram as the layout wrote it into `directory` before, if it did.
-std::optional<model_diagram> earlier_drawing(const std::string& directory,
-                                             const std::string& number) {
-  std::string path = directory + "/" + dfd_file_name(number.c_str());
-  if (!laid_out_by_us(path)) return std::nullopt;
-  std::optional<project_diagram> read = read_diagram_file(path);
-  if (!read) return std::nullopt;
-  project p;
-  p.diagrams.push_back(std::move(*read));
-  model m = model_of(p);
-  if (m.diagrams.empty()) return std::nullopt;
-  return std::move(m.diagrams.front());
-}
-
-std::string base_name(const std::string& path) {
-  std::size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
 
 }  // namespace
 
@@ -130,6 +100,12 @@ int run_layout_command(int argc, const char* const* argv) {
   folder_lock lock(directory, wait);
   if (!lock.held()) return 2;
   std::map<std::string, std::uint64_t> record = read_minispec_record(directory);
+  // The model's allowances go into the files, so a check of the files
+  // alone allows what the model allows.
+  std::map<int, std::vector<carried_allowance>> allowed;
+  for (const auto& [line, list] : model_allowances(text)) {
+    for (const allowance& a : list) allowed[line].push_back({a.rule, a.reason});
+  }
   std::vector<planned_file> files;
   for (model_diagram& d : m.diagrams) {
     std::string path = directory + "/" + dfd_file_name(d.number.c_str());
@@ -140,7 +116,11 @@ int run_layout_command(int argc, const char* const* argv) {
                    printable(path, false, 4096).c_str());
       return 2;
     }
-    files.push_back({path, write_diagram_file(d, base_name(model_file))});
+    std::string drawn = write_diagram_file(d, model_path_from(directory, model_file), allowed);
+    // Recorded, so a folder read later knows whether the file is still
+    // the model's drawing or was changed by hand since.
+    record[dfd_file_name(d.number.c_str())] = text_hash(drawn);
+    files.push_back({path, std::move(drawn)});
     // The minispecs the model holds, exactly their lines; a minispec file
     // the model does not hold is not touched, nor one the analyst wrote.
     for (const model_object& o : d.objects) {

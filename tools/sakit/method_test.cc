@@ -387,7 +387,7 @@ TEST(Method, Minispecs) {
        }(),
        {"0.MS2:1 minispec-foreign-data: the minispec of process 2 \"Pay\" names \"inspection "
         "report\", which no flow of the process carries",
-        "0.MS2:1 minispec-foreign-data: the minispec of process 2 \"Pay\" names \"refund "
+        "0.MS2:2 minispec-foreign-data: the minispec of process 2 \"Pay\" names \"refund "
         "notice\", which no flow of the process carries"}},
       {"allowed on purpose in the diagram file",
        [] {

@@ -11,12 +11,13 @@
 
 namespace {
 
-// A plain file name of the kind minispecs have ("01.MS3"): no folder, not
-// hidden, printable ASCII only.
-bool plain_minispec_name(std::string_view name) {
+// A plain file name of the kind minispecs and diagrams have ("01.MS3",
+// "01.DFD"): no folder, not hidden, printable ASCII only.
+bool plain_recorded_name(std::string_view name) {
   std::size_t dot = name.rfind('.');
   if (name.empty() || name.front() == '.' || dot == std::string_view::npos ||
-      name.size() != dot + 4 || name.substr(dot + 1, 2) != "MS") {
+      name.size() != dot + 4 ||
+      (name.substr(dot + 1, 2) != "MS" && name.substr(dot + 1) != "DFD")) {
     return false;
   }
   for (char c : name) {
@@ -75,7 +76,7 @@ std::map<std::string, std::uint64_t> parse_minispec_record(std::string_view text
       hash = hash * 16 + static_cast<std::uint64_t>(digit < 0 ? 0 : digit);
     }
     std::string_view name = line.substr(17);
-    if (hex && plain_minispec_name(name)) record[std::string(name)] = hash;
+    if (hex && plain_recorded_name(name)) record[std::string(name)] = hash;
   }
   return record;
 }

@@ -1,11 +1,12 @@
-// The minispec files a layout wrote, recorded in its output folder.
+// The files a layout wrote, recorded in its output folder.
 //
 // A minispec is the analyst's own text: no mark can go into it without
 // changing what the site shows and the rules read. So the layout keeps a
 // list beside the files (".sakit-layout"), one line "HASH NAME" per
-// minispec it wrote; a file is the layout's own while its text still hashes
-// as recorded. One edited by hand since is the analyst's, replaced only with
-// --force.
+// minispec and diagram file it wrote; a file is the layout's own while its
+// text still hashes as recorded. A minispec edited by hand since is the
+// analyst's, replaced only with --force; a diagram file edited since makes
+// the folder's commands read the files, not the model.
 #pragma once
 
 #include <cstdint>

@@ -122,9 +122,12 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
   // process has no flow for.
   for (const std::string& name : named_data(folded, project_data)) {
     if (own.count(name) || !said.insert("foreign " + name).second) continue;
-    run.report_in("minispec-foreign-data", d, p, ms.file, ms.line,
+    text_place at;
+    if (!first_mention(ms.text, name, at)) at = {};
+    run.report_in("minispec-foreign-data", d, p, ms.file, ms.line + at.line,
                   "the minispec of " + owner + " names " + quoted(name) +
-                      ", which no flow of the process carries");
+                      ", which no flow of the process carries",
+                  ms.column + at.column - 1);
     run.findings().back().name = name;
   }
   for (const project_object& f : d.objects) {
@@ -177,9 +180,13 @@ void check_minispecs(check_run& run) {
       }
       if (ms == nullptr) {
         if (keeps_minispecs) {
+          // In a model text the minispec is written under the statement.
+          bool in_model = d.file.size() > 3 && d.file.compare(d.file.size() - 3, 3, ".sa") == 0;
           run.report("minispec-missing", d, i,
                      owner + " has neither a child diagram nor a minispec (" +
-                         minispec_name(d.number, process.number) + ")");
+                         (in_model ? std::string("'| ' lines under its statement")
+                                   : minispec_name(d.number, process.number)) +
+                         ")");
         }
         continue;
       }

@@ -1,6 +1,7 @@
 #include "tools/sakit/model_input.h"
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 #include "sa/dictionary/dict_store.h"
@@ -10,6 +11,7 @@
 #include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
+#include "tools/sakit/laid_out_files.h"
 #include "tools/sakit/load_report.h"
 
 bool is_model_argument(const std::string& arg) {
@@ -46,7 +48,7 @@ int load_model(const std::string& name, std::string& text, model& m) {
 }
 
 int load_model_as_project(const std::string& name, const load_options& options,
-                          bool lay_out_diagrams, project& p) {
+                          bool lay_out_diagrams, project& p, const char* drawings_folder) {
   std::string text;
   model m;
   int status = load_model(name, text, m);
@@ -54,7 +56,10 @@ int load_model_as_project(const std::string& name, const load_options& options,
   if (lay_out_diagrams) {
     for (model_diagram& d : m.diagrams) {
       std::string problem;
-      if (!lay_out(d, problem)) {
+      // Drawn as the folder's files draw it, where the layout wrote them.
+      std::optional<model_diagram> earlier;
+      if (drawings_folder != nullptr) earlier = earlier_drawing(drawings_folder, d.number);
+      if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
         std::fprintf(diag_err(), "%s\n", format_error(name, {d.line, 1, problem}).c_str());
         status = 1;
       }
@@ -79,7 +84,14 @@ int load_for_command(const std::vector<std::string>& arguments, const load_optio
     }
     int status = load_model_as_project(models.front(), options, lay_out_diagrams, p);
     if (status != 0) return status;
+  } else if (folder_source source = arguments.empty() ? source_of_folder() : folder_source{};
+             !source.model.empty()) {
+    // The folder's files were laid out from a model that is still their
+    // source: findings, allowances and links belong on its lines.
+    int status = load_model_as_project(source.model, options, lay_out_diagrams, p, ".");
+    if (status != 0) return status;
   } else {
+    if (!source.note.empty()) std::fprintf(diag_err(), "%s\n", source.note.c_str());
     p = load_project(arguments, options);
     if (arguments.empty() && p.diagrams.empty() && p.unreadable_files == 0) {
       // A run pointed at the wrong folder must not pass as a clean check.

@@ -20,9 +20,10 @@ int load_model(const std::string& name, std::string& text, model& m);
 // A project from a model file for the commands that read one instead of
 // diagram files: every diagram laid out first when `lay_out_diagrams` (the
 // drawings need positions). The same statuses as load_model; a diagram
-// that cannot be laid out is a model error.
+// that cannot be laid out is a model error. With `drawings_folder`, each
+// diagram keeps the drawing the layout wrote there.
 int load_model_as_project(const std::string& name, const load_options& options,
-                          bool lay_out_diagrams, project& p);
+                          bool lay_out_diagrams, project& p, const char* drawings_folder = nullptr);
 
 // Said, with status 2, when a command that reads a project finds no
 // diagram file and was given no model.
@@ -30,7 +31,8 @@ constexpr const char* kNoDiagramsHere =
     "sakit: no diagram files here (give a model file or run in a project folder)";
 
 // What check, site and svg load from their arguments: a project of diagram
-// files, or of one model text (MODEL.sa) when that is the argument. -1 when
+// files, or of one model text (MODEL.sa) when that is the argument or when
+// the folder's files were laid out from it (and not changed since). -1 when
 // `p` is ready (its load problems reported); otherwise the exit status.
 int load_for_command(const std::vector<std::string>& arguments, const load_options& options,
                      bool lay_out_diagrams, project& p);

@@ -6,10 +6,6 @@
 #include "sa/model/model.h"
 #include "sa/project/project.h"
 
-// The model of the diagrams read: objects in the order of their files'
-// lines, ids from the files' letters and numbers.
-model model_of(const project& p);
-
 // `argv[0]` is the command's name.
 int run_text_command(int argc, const char* const* argv);
 int run_layout_command(int argc, const char* const* argv);
