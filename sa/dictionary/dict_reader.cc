@@ -132,6 +132,13 @@ class parser {
 bool parser::fail() {
   syntax_problem("syntax error");
   outcome_ = outcome::error;
+  if (kept_ != nullptr && defined_ != nullptr) {
+    try {
+      kept_->dropped.push_back({defined_, entry_line_, token().line});
+    } catch (const std::bad_alloc&) {
+      // Without memory the entry's follow-on findings are not held back.
+    }
+  }
   return false;
 }
 

@@ -43,6 +43,14 @@ struct dict_reading {
   std::vector<std::pair<const dict_entry*, int>> first_references;
   // Each definition that stands, with the line its entry began on.
   std::vector<std::pair<const dict_entry*, int>> definitions;
+  // Entries a syntax error dropped: what they define is unknown, not
+  // absent. The lines from the entry's start to the error.
+  struct dropped_entry {
+    const dict_entry* entry = nullptr;
+    int first_line = 0;
+    int error_line = 0;
+  };
+  std::vector<dropped_entry> dropped;
 };
 // Reads as read_dictionary does and also fills `reading`.
 int read_dictionary(text_reader& in, dict_reading* reading);

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -20,6 +21,7 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/memory.h"
 #include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
 
@@ -193,6 +195,31 @@ void load_dictionary(project& p) {
   FILE* in = open_project_file(p, kDictionaryName);
   if (in == nullptr) return;
   int read_error;
+  // A dictionary written in UTF-8 (by the editor of the model) is read as
+  // the model is: its names then match the model's. An ASCII or Latin-1
+  // file is read straight from disk, as the old tools read it.
+  bool utf8 = file_is_utf8_beyond_ascii(in, read_error);
+  std::string converted;
+  if (read_error == 0 && utf8) {
+    std::rewind(in);
+    {
+      text_reader reader(in);
+      converted = as_latin1_text(whole_text(reader));
+      read_error = reader.read_error();
+    }
+    std::fclose(in);
+    in = read_error == 0 ? fmemopen(converted.data(), converted.size(), "r") : nullptr;
+    if (in == nullptr && read_error == 0) read_error = errno != 0 ? errno : ENOMEM;
+  } else {
+    std::rewind(in);
+  }
+  if (read_error != 0) {
+    if (in != nullptr) std::fclose(in);
+    add_problem(p, load_problem::kind::read_failed, kDictionaryName, std::strerror(read_error),
+                read_error);
+    ++p.unreadable_files;
+    return;
+  }
   std::string output = captured_output([&] {
     text_reader reader(in);
     read_dictionary(reader, &p.dictionary);
@@ -239,7 +266,7 @@ bool read_minispec(project& p, const std::string& file) {
   int read_error;
   {
     text_reader reader(in);
-    m.text = whole_text(reader);
+    m.text = as_latin1_text(whole_text(reader));
     read_error = reader.read_error();
   }
   std::fclose(in);

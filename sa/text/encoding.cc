@@ -1,5 +1,7 @@
 #include "sa/text/encoding.h"
 
+#include <cerrno>
+
 namespace {
 
 void append_utf8(std::string& out, unsigned char c) {
@@ -73,6 +75,57 @@ std::string utf8_to_latin1(std::string_view text, std::vector<std::size_t>& outs
     i += n;
   }
   return out;
+}
+
+namespace {
+
+bool beyond_ascii(std::string_view text) {
+  for (char c : text) {
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  }
+  return false;
+}
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+}  // namespace
+
+std::string as_latin1_text(std::string_view text) {
+  if (!beyond_ascii(text) || !is_valid_utf8(text)) return std::string(text);
+  if (text.substr(0, 3) == kByteOrderMark) text.remove_prefix(3);
+  std::vector<std::size_t> outside;
+  return utf8_to_latin1(text, outside);
+}
+
+bool file_is_utf8_beyond_ascii(std::FILE* in, int& read_error) {
+  read_error = 0;
+  bool beyond = false;
+  std::string pending;  // a character cut at the end of the last piece
+  char piece[65536];
+  for (;;) {
+    std::size_t n = std::fread(piece, 1, sizeof piece, in);
+    if (n == 0) {
+      if (std::ferror(in)) read_error = errno != 0 ? errno : EIO;
+      break;
+    }
+    pending.append(piece, n);
+    // Up to the start of the last character, which may go on in the next
+    // piece.
+    std::size_t cut = pending.size();
+    for (std::size_t back = 0; back < 4 && back < pending.size(); ++back) {
+      unsigned char c = static_cast<unsigned char>(pending[pending.size() - 1 - back]);
+      if ((c & 0xC0) != 0x80) {
+        if (c >= 0xC0) cut = pending.size() - 1 - back;
+        break;
+      }
+    }
+    std::string_view whole(pending.data(), cut);
+    if (!is_valid_utf8(whole)) return false;
+    beyond = beyond || beyond_ascii(whole);
+    pending.erase(0, cut);
+  }
+  if (read_error != 0 || !is_valid_utf8(pending)) return false;
+  return beyond || beyond_ascii(pending);
 }
 
 std::string printable(std::string_view text, bool latin1, std::size_t limit) {

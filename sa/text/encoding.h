@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdio>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,6 +18,17 @@ bool is_valid_utf8(std::string_view text);
 // Well-formed UTF-8 as Latin-1. A character above U+00FF becomes '?' and its
 // offset in the result is added to `outside`.
 std::string utf8_to_latin1(std::string_view text, std::vector<std::size_t>& outside);
+
+// The rule the model text follows, for any text the sakit commands read as
+// the analyst's: valid UTF-8 that holds a character beyond ASCII is UTF-8
+// and comes back as Latin-1 (a leading byte order mark dropped); anything
+// else is Latin-1 already and comes back as it is.
+std::string as_latin1_text(std::string_view text);
+
+// The same decision for a whole file, read in pieces from where `in` stands
+// to its end (the caller rewinds): true when it is UTF-8 holding a character
+// beyond ASCII. `read_error` is the errno of a failed read, else 0.
+bool file_is_utf8_beyond_ascii(std::FILE* in, int& read_error);
 
 // A text for a message: control characters shown as \n, \t or \xHH, the rest
 // as it is (`latin1`: Latin-1 turned into UTF-8; otherwise the bytes kept, as

@@ -220,6 +220,10 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
       parent_undecided = true;
       continue;
     }
+    if (run.dropped_by_syntax_error(p.name)) {
+      parent_undecided = true;  // its entry's syntax error is the finding
+      continue;
+    }
     const dict_entry* e = m.entry(p.name);
     coverage c;
     if (e != nullptr) c = coverage_walk(m, child_keys).of_entry(e);
@@ -308,6 +312,7 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
       if (one_record) continue;
     }
     if (parent_undecided) continue;  // said on the parent's flow
+    if (run.dropped_by_syntax_error(c.name)) continue;
     if (m.unbounded(c.name)) {
       undecided(child, c);
       continue;

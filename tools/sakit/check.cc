@@ -59,6 +59,16 @@ void check_run::report_file(const char* rule, const std::string& file, int line,
   findings_.push_back(std::move(f));
 }
 
+bool check_run::dropped_by_syntax_error(const std::string& name) {
+  if (!dropped_known_) {
+    for (const auto& d : project_.dictionary.dropped) dropped_.insert(d.entry);
+    dropped_known_ = true;
+  }
+  if (dropped_.empty()) return false;
+  const dict_entry* e = meanings_.entry(name);
+  return e != nullptr && dropped_.count(e) > 0;
+}
+
 flow_ends ends_at(const project_object& flow, int object) {
   flow_ends e;
   if (flow.destination == object) e.into = true;

@@ -42,6 +42,9 @@ class check_run {
                    const std::string& name = "");
 
   std::vector<finding>& findings() { return findings_; }
+  // True when a syntax error in the dictionary dropped the entry of
+  // `name`: what it holds is unknown, and the syntax error is the finding.
+  bool dropped_by_syntax_error(const std::string& name);
   // Whether an allowance silenced a finding in this run.
   bool used(const allowance& a) const { return used_.count(&a) > 0; }
 
@@ -51,6 +54,8 @@ class check_run {
   const rule_selection& rules_;
   std::vector<finding> findings_;
   std::set<const allowance*> used_;
+  std::set<const dict_entry*> dropped_;
+  bool dropped_known_ = false;
 };
 
 // The rules, each over the whole project.

@@ -232,6 +232,38 @@ TEST(Method, TheDictionarysOwnProblemsAreFindings) {
                         "defined nowhere"}));
 }
 
+// A typo that drops an entry is one finding, at its line and column, with
+// how to write the name; what the entry would have defined is unknown, not
+// missing, so balancing says nothing more about it.
+TEST(Method, OneTypoInTheDictionaryIsOneFinding) {
+  files f = project_with("permit request", "permit number",
+                         "permit request = permit number\n  + 48-hour wait + site.\n"
+                         "permit number = PRIMITIVE.\nsite = PRIMITIVE.\n",
+                         "", "F3,site,B1,P1,0,0,0\n");
+  EXPECT_EQ(check(f),
+            (findings_t{"data.dct:3 dictionary-syntax: the dictionary reader: syntax error: "
+                        "Expected Name; Got Number; a name that starts with a digit is written "
+                        "with a backslash: \\48-hour wait"}));
+  scoped_temp_cwd cwd;
+  for (const auto& [name, text] : f) write_file(name, text);
+  captured_streams quiet;
+  project p = load_project({}, {});
+  name_meanings meanings(p.has_dictionary);
+  std::vector<finding> found = check_project(p, meanings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].column, 5);
+}
+
+// A dictionary saved in UTF-8 (by the model's editor) is read as the model
+// is: its accented names match the diagrams' Latin-1 ones.
+TEST(Method, ADictionaryInUtf8MatchesLatin1Names) {
+  files f = project_with("caf\xE9 order", "caf\xE9 order",
+                         "caf\xC3\xA9 order = cr\xC3\xA8me + size.\n"
+                         "cr\xC3\xA8me = PRIMITIVE.\n");
+  EXPECT_EQ(check(f), (findings_t{"data.dct:2 dictionary-undefined: \"size\" is used in a "
+                                  "definition but defined nowhere"}));
+}
+
 // A datum cannot contain itself (DeMarco, the data dictionary): each cycle
 // of definitions is one error, at the definition that closes it.
 TEST(Method, ACircularDefinitionIsAnErrorAtTheEntryThatClosesIt) {

@@ -2,14 +2,18 @@
 // written anywhere, and names the dictionary lacks.
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_form.h"
+#include "sa/text/encoding.h"
 #include "tools/sakit/check.h"
+#include "tools/sakit/minispec_record.h"
 
 namespace {
 
@@ -190,6 +194,47 @@ void check_cycles(check_run& run, const dict_reading& reading) {
   }
 }
 
+// Line `index` (from 0) of the project's data.dct, as bytes; empty when
+// it cannot be read.
+std::string dictionary_line(int index) {
+  std::optional<std::string> text = regular_file_text("data.dct");
+  if (!text) return "";
+  std::size_t start = 0;
+  for (int i = 0; i < index && start != std::string::npos; ++i) {
+    start = text->find('\n', start);
+    if (start != std::string::npos) ++start;
+  }
+  if (start == std::string::npos) return "";
+  std::size_t end = text->find_first_of("\r\n", start);
+  return as_latin1_text(
+      text->substr(start, end == std::string::npos ? std::string::npos : end - start));
+}
+
+// Where on its line a syntax error is, and for the commonest one (a name
+// that starts with a digit, which the reader takes for a number) how to
+// write it. `column` is 0 when the place cannot be told.
+std::string syntax_hint(const std::string& line, const std::string& message, int& column) {
+  column = 0;
+  if (message.find("Got Number") != std::string::npos) {
+    for (std::size_t i = 0; i < line.size(); ++i) {
+      bool starts = i == 0 || std::string_view(" \t=+{[|(").find(line[i - 1]) != std::string::npos;
+      if (!starts || line[i] < '0' || line[i] > '9') continue;
+      std::size_t end = line.find_first_of(".+=|]}),", i);
+      std::string name = line.substr(i, end == std::string::npos ? std::string::npos : end - i);
+      while (!name.empty() && (name.back() == ' ' || name.back() == '\t')) name.pop_back();
+      column = static_cast<int>(i) + 1;
+      return "; a name that starts with a digit is written with a backslash: \\" + printable(name);
+    }
+    return "";
+  }
+  std::size_t got = message.rfind("Got ");
+  if (got != std::string::npos && message.size() == got + 5) {
+    std::size_t at = line.find(message.back());
+    if (at != std::string::npos) column = static_cast<int>(at) + 1;
+  }
+  return "";
+}
+
 }  // namespace
 
 // The dictionary's own problems: what its reader reported, names used in a
@@ -206,13 +251,25 @@ void check_dictionary(check_run& run) {
     if (problem.first_line >= 0) {
       message += " (the definition on line " + std::to_string(problem.first_line + 1) + " stands)";
     }
+    int column = 0;
+    if (problem.syntax) message += syntax_hint(dictionary_line(problem.line), message, column);
     run.report_file("dictionary-syntax", "data.dct", problem.line + 1,
                     "the dictionary reader: " + message, problem.name);
+    run.findings().back().column = column;
   }
   if (!p.has_dictionary) return;
   check_cycles(run, p.dictionary);
+  auto in_dropped_entry = [&](const dict_entry* entry, int line) {
+    for (const auto& d : p.dictionary.dropped) {
+      if (d.entry == entry || (line >= d.first_line && line <= d.error_line)) return true;
+    }
+    return false;
+  };
   for (const auto& [entry, line] : p.dictionary.first_references) {
     if (effective_definition(entry).kind != def_kind::none) continue;
+    // Named only in an entry a syntax error dropped: that error is the
+    // finding, not a name it left undefined.
+    if (in_dropped_entry(entry, line)) continue;
     run.report_file("dictionary-undefined", "data.dct", line + 1,
                     quoted(entry->name) + " is used in a definition but defined nowhere",
                     entry->name);
