@@ -364,6 +364,28 @@ TEST_F(Tolvex, ArrowheadsSurviveASegmentOfZeroLength) {
   EXPECT_EQ(gs.out, "2\n");  // no head where the flow has no length at all
 }
 
+// A Latin-1 name is drawn whole (the font is encoded ISO 8859-1), as
+// Ghostscript's text extraction reads the page back; the letters are measured
+// as their base letters, so the name splits where its ASCII twin would.
+TEST_F(Tolvex, Latin1NamesAreDrawnWhole) {
+  write_file(dir_.file("0.DFD"),
+             "P1,caf\xE9 licence form,3000,3000,800\nE1,Zo\xEB Ng,8000,3000,1200,500\n"
+             "F1,cr\xE8me order,E1,P1,0,0,0\n");
+  program_run r = run({"-f", "latin.ps", "0"});
+  ASSERT_EQ(r.status, 0) << r.err;
+  std::string document = read_file(dir_.file("latin.ps"));
+  EXPECT_NE(document.find("[(caf\xE9 licence ) (form)] 800 3000 3000 doProcess"),
+            std::string::npos);
+  program_run text = run_command(
+      "gs",
+      {"-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=txtwrite", "-sOutputFile=-", "latin.ps"},
+      dir_.path());
+  EXPECT_EQ(text.status, 0) << text.err;
+  for (const char* name : {"caf\xC3\xA9 licence", "Zo\xC3\xAB Ng", "cr\xC3\xA8me order"}) {
+    EXPECT_NE(text.out.find(name), std::string::npos) << name << "\n" << text.out;
+  }
+}
+
 // A printer knows no pdfmark: the prologue's guard defines it away and notes
 // nothing for the PDF. Here `where` finds no pdfmark, as on a printer, and a
 // call that got past the guard would stop the job.

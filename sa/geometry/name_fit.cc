@@ -19,16 +19,27 @@ const std::int16_t kWidths[95] = {
 // 63 * (2 + 4) bytes, and the NUL.
 char lines_store[400];
 
-bool is_letter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
+bool is_letter(char c) {
+  unsigned char u = static_cast<unsigned char>(c);
+  return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (u >= 192 && u != 215 && u != 247);
+}
 bool is_white(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
 
-// The text without the characters of codes 128-255.
-void without_high_characters(const char* text, char* out, std::size_t room) {
+// Codes 160-255 (ISO 8859-1, as the prologue encodes the font) are measured
+// as the ASCII character of about their width: a letter as its base letter.
+constexpr const char kLatin1Like[97] =
+    " !c000|0-C\"0+-C-*+---u0.--\"0mmmFAAAAAAWCEEEEIIIIDNOOOOO+OUUUUYPFaaaaaamceeeeiiiionooooo+"
+    "ouuuuypy";
+
+// The text without the characters of codes 128-159, control codes that the
+// font draws nothing for.
+void without_c1_controls(const char* text, char* out, std::size_t room) {
   std::size_t n = 0;
   for (const char* p = text; *p && n + 1 < room; ++p) {
-    if (static_cast<unsigned char>(*p) < 128) out[n++] = *p;
+    unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 128 || c >= 160) out[n++] = *p;
   }
   out[n] = '\0';
 }
@@ -47,17 +58,20 @@ int fit_plain(const char* text, int limit) {
 
 }  // namespace
 
-std::int16_t char_width(unsigned char c) { return c >= 32 && c < 127 ? kWidths[c - 32] : 0; }
+std::int16_t char_width(unsigned char c) {
+  if (c >= 160) c = static_cast<unsigned char>(kLatin1Like[c - 160]);
+  return c >= 32 && c < 127 ? kWidths[c - 32] : 0;
+}
 
 int fit_width(const char* text, int limit) {
   char plain[256];
-  without_high_characters(text, plain, sizeof plain);
+  without_c1_controls(text, plain, sizeof plain);
   return fit_plain(plain, limit);
 }
 
 std::vector<std::string> split_name(const char* text, int limit) {
   char plain[256];
-  without_high_characters(text, plain, sizeof plain);
+  without_c1_controls(text, plain, sizeof plain);
   std::vector<std::string> lines(1);
   int budget = fit_plain(plain, limit);
   int w = 0;
@@ -97,7 +111,7 @@ int text_width(const std::string& text) {
 
 const char* name_lines(const char* text, int limit) {
   char plain[256];
-  without_high_characters(text, plain, sizeof plain);
+  without_c1_controls(text, plain, sizeof plain);
   std::size_t n = 0;
   int budget = fit_plain(plain, limit);
   int w = 0;

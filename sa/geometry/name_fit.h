@@ -6,15 +6,16 @@
 #include <string>
 #include <vector>
 
-// Width of a character in diagram units (0 for control characters).
+// Width of a character in diagram units (0 for control characters); a
+// Latin-1 letter is as wide as its base letter.
 std::int16_t char_width(unsigned char c);
 
 // The width budget of the first line of `text` for the width `limit`.
-// Characters of codes 128-255 are left out.
+// Control characters of codes 128-159 are left out.
 int fit_width(const char* text, int limit);
 
 // The lines TOLVEX splits `text` into for the width `limit`, as plain text
-// (characters of codes 128-255 left out, as TOLVEX leaves them out).
+// (control characters of codes 128-159 left out).
 std::vector<std::string> split_name(const char* text, int limit);
 // The width of a text in diagram units, by the width table.
 int text_width(const std::string& text);
