@@ -24,21 +24,26 @@ std::string first_line_of(const std::string& path) {
   return end == std::string::npos ? *head : head->substr(0, end);
 }
 
-// The diagram files of the current folder, in name order.
-std::vector<std::string> diagram_files_here() {
+}  // namespace
+
+std::vector<std::string> files_here(const std::function<bool(const std::string&)>& wanted) {
   std::vector<std::string> names;
   DIR* dir = opendir(".");
   if (dir == nullptr) return names;
   while (dirent* e = readdir(dir)) {
     std::string name = e->d_name;
-    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".DFD") == 0) names.push_back(name);
+    if (wanted(name)) names.push_back(name);
   }
   closedir(dir);
   std::sort(names.begin(), names.end());
   return names;
 }
 
-}  // namespace
+std::vector<std::string> diagram_files_here() {
+  return files_here([](const std::string& name) {
+    return name.size() > 4 && name.compare(name.size() - 4, 4, ".DFD") == 0;
+  });
+}
 
 bool laid_out_by_us(const std::string& path) {
   return first_line_of(path).rfind(kLaidOutMark, 0) == 0;

@@ -4,10 +4,17 @@
 // analyst's source, instead of the files made from it.
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "sa/model/model.h"
+
+// The names in the current folder that `wanted` takes, in name order.
+std::vector<std::string> files_here(const std::function<bool(const std::string&)>& wanted);
+// The diagram files (*.DFD) of the current folder.
+std::vector<std::string> diagram_files_here();
 
 // True when the file's first line says the layout wrote it.
 bool laid_out_by_us(const std::string& path);

@@ -6,6 +6,7 @@
 #include "sa/text/encoding.h"
 #include "tools/sakit/check_command.h"
 #include "tools/sakit/file_output.h"
+#include "tools/sakit/rename_command.h"
 #include "tools/sakit/site_command.h"
 #include "tools/sakit/text_command.h"
 #include "tools/sakit/version.h"
@@ -21,6 +22,7 @@ const char kUsage[] =
     "  text     write diagram files as model text\n"
     "  site     write the project as a web site that opens from disk\n"
     "  svg      write the diagrams as SVG files\n"
+    "  rename   rename a data name throughout the project\n"
     "\n"
     "  sakit COMMAND --help   the options of a command\n"
     "  sakit --help           this text\n"
@@ -54,6 +56,7 @@ int run_command(int argc, char** argv) {
   }
   if (std::strcmp(command, "check") == 0) return run_check_command(argc - 1, argv + 1);
   if (std::strcmp(command, "layout") == 0) return run_layout_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "rename") == 0) return run_rename_command(argc - 1, argv + 1);
   if (std::strcmp(command, "text") == 0) return run_text_command(argc - 1, argv + 1);
   if (std::strcmp(command, "site") == 0) return run_site_command(argc - 1, argv + 1);
   if (std::strcmp(command, "svg") == 0) return run_svg_command(argc - 1, argv + 1);

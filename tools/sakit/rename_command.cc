@@ -1,0 +1,234 @@
+// `sakit rename OLD NEW [MODEL.sa] [--merge] [--dry-run] [-i] [--no-wait]`.
+#include "tools/sakit/rename_command.h"
+
+#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "sa/dictionary/name_form.h"
+#include "sa/platform/file_exists.h"
+#include "sa/platform/streams.h"
+#include "sa/text/encoding.h"
+#include "tools/sakit/file_output.h"
+#include "tools/sakit/laid_out_files.h"
+#include "tools/sakit/minispec_record.h"
+#include "tools/sakit/model_input.h"
+#include "tools/sakit/rename_edits.h"
+
+namespace {
+
+const char kRenameUsage[] =
+    "Usage: sakit rename OLD NEW [MODEL.sa] [--merge] [--dry-run] [-i] [--no-wait]\n";
+
+enum class file_kind { model, diagram, minispec, dictionary };
+
+struct project_file {
+  std::string path;
+  file_kind kind;
+  std::string text;
+  bool utf8 = false;  // the file's names are UTF-8 (else Latin-1)
+};
+
+int usage_error(const std::string& why) {
+  std::fprintf(diag_err(), "sakit rename: %s\n%s", why.c_str(), kRenameUsage);
+  return 2;
+}
+
+bool is_minispec_file(const std::string& name) {
+  std::size_t dot = name.rfind('.');
+  return dot != std::string::npos && name.size() == dot + 4 && name.compare(dot, 3, ".MS") == 0 &&
+         name[0] != '.';
+}
+
+// The files of the project: the model (given, or the one the folder's files
+// were laid out from) with the dictionary, or the diagram files, minispecs
+// and dictionary of the folder.
+bool gather_files(const std::string& model_argument, std::vector<project_file>& files) {
+  std::string model = model_argument;
+  if (model.empty()) {
+    folder_source source = source_of_folder();
+    if (!source.note.empty()) std::fprintf(diag_err(), "%s\n", source.note.c_str());
+    model = source.model;
+  }
+  std::vector<std::pair<std::string, file_kind>> wanted;
+  if (!model.empty()) {
+    wanted.emplace_back(model, file_kind::model);
+  } else {
+    for (const std::string& f : diagram_files_here()) wanted.emplace_back(f, file_kind::diagram);
+    for (const std::string& f : files_here(is_minispec_file)) {
+      wanted.emplace_back(f, file_kind::minispec);
+    }
+  }
+  if (regular_file_exists("data.dct")) wanted.emplace_back("data.dct", file_kind::dictionary);
+  for (const auto& [path, kind] : wanted) {
+    std::optional<std::string> text = regular_file_text(path);
+    if (!text) {
+      std::fprintf(diag_err(), "sakit rename: cannot read %s\n",
+                   printable(path, false, 4096).c_str());
+      return false;
+    }
+    bool ascii = true;
+    for (char c : *text) ascii &= static_cast<unsigned char>(c) < 0x80;
+    // The model is UTF-8 unless it is not valid UTF-8; the other files are
+    // UTF-8 only when they hold UTF-8 beyond ASCII.
+    bool utf8 = kind == file_kind::model ? is_valid_utf8(*text) : !ascii && is_valid_utf8(*text);
+    files.push_back({path, kind, std::move(*text), utf8});
+  }
+  return true;
+}
+
+renamed_text renamed(const project_file& f, const rename_request& r, bool drop_old_entry) {
+  switch (f.kind) {
+    case file_kind::model:
+      return rename_in_model(f.text, r);
+    case file_kind::diagram:
+      return rename_in_diagram(f.text, r);
+    case file_kind::minispec:
+      return rename_in_minispec(f.text, r);
+    case file_kind::dictionary:
+      return rename_in_dictionary(f.text, r, drop_old_entry);
+  }
+  return {};
+}
+
+// The request in a file's encoding; none when a name cannot be written in
+// Latin-1.
+std::optional<rename_request> in_encoding(const rename_request& r, bool utf8) {
+  if (utf8) return r;
+  std::vector<std::size_t> outside;
+  rename_request latin = r;
+  latin.old_name = utf8_to_latin1(r.old_name, outside);
+  latin.new_name = utf8_to_latin1(r.new_name, outside);
+  if (!outside.empty()) return std::nullopt;
+  return latin;
+}
+
+}  // namespace
+
+int run_rename_command(int argc, const char* const* argv) {
+  std::vector<std::string> names;
+  std::string model;
+  bool merge = false, dry_run = false, wait = true, ignore_case = false;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--help") {
+      std::fputs(kRenameUsage, stdout);
+      std::fputs(
+          "\nRenames a data name throughout the project: the flows and stores of every\n"
+          "diagram (of the model, or of the diagram files when there is none), whole-word\n"
+          "mentions in the minispecs, and the dictionary's entry and every reference to\n"
+          "it. Every other byte stays. It refuses when NEW is already a name in use\n"
+          "(--merge makes the two one: the dictionary keeps NEW's entry), prints each\n"
+          "line it changed, and writes each file safely; nothing is changed when any file\n"
+          "cannot be written. --dry-run prints the change as a unified diff instead.\n"
+          "-i compares names without letter case.\n",
+          stdout);
+      return 0;
+    }
+    if (arg == "--merge") {
+      merge = true;
+    } else if (arg == "--dry-run") {
+      dry_run = true;
+    } else if (arg == "-i") {
+      ignore_case = true;
+    } else if (arg == kNoWaitOption) {
+      wait = false;
+    } else if (arg.size() > 1 && arg[0] == '-') {
+      return usage_error("unknown option '" + printable(arg, false) + "'");
+    } else if (names.size() < 2) {
+      names.push_back(arg);
+    } else if (model.empty() && is_model_argument(arg)) {
+      model = arg;
+    } else {
+      return usage_error("one rename at a time");
+    }
+  }
+  if (names.size() < 2) return usage_error("which name, and what is it to become?");
+  rename_request request{names[0], names[1], ignore_case};
+  for (const std::string& n : names) {
+    std::string form = dictionary_form(n);
+    if (form.empty() || is_composite_name(form) || is_keyword_name(form) ||
+        form.find_first_of("\"\n\r") != std::string::npos || !is_valid_utf8(n)) {
+      std::fprintf(diag_err(),
+                   "sakit rename: \"%s\" cannot be a data name (no quotes, line ends, "
+                   "{}[]|+() or keyword)\n",
+                   printable(n, false).c_str());
+      return 2;
+    }
+  }
+  if (dictionary_form(request.old_name) == dictionary_form(request.new_name)) {
+    std::fprintf(diag_err(), "sakit rename: the two names are the same\n");
+    return 2;
+  }
+
+  std::vector<project_file> files;
+  if (!gather_files(model, files)) return 2;
+  if (files.empty()) {
+    std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
+    return 2;
+  }
+
+  // NEW in use already (a flow, a store or an entry; a change of letter case
+  // alone is no other name), and whether the dictionary defines it.
+  bool case_only = same_data_name(request.old_name, request.new_name, {"", "", true});
+  std::string in_use;
+  bool new_defined = false;
+  for (const project_file& f : files) {
+    std::optional<rename_request> r = in_encoding(request, f.utf8);
+    if (!r) {
+      std::fprintf(diag_err(), "sakit rename: %s holds Latin-1 text, which cannot hold \"%s\"\n",
+                   printable(f.path, false).c_str(), printable(request.new_name, false).c_str());
+      return 2;
+    }
+    rename_request same{r->new_name, r->new_name, r->ignore_case};
+    if (!case_only && in_use.empty() && renamed(f, same, false).names > 0) in_use = f.path;
+    if (f.kind == file_kind::dictionary) new_defined = dictionary_defines(f.text, r->new_name, *r);
+  }
+  if (!in_use.empty() && !merge) {
+    std::fprintf(diag_err(),
+                 "sakit rename: \"%s\" is already a name in use (%s); --merge makes the two "
+                 "one\n",
+                 printable(request.new_name, false).c_str(), printable(in_use, false).c_str());
+    return 1;
+  }
+
+  std::vector<planned_file> planned;
+  std::string report, diff;
+  int names_changed = 0, mentions_changed = 0;
+  for (const project_file& f : files) {
+    rename_request r = *in_encoding(request, f.utf8);
+    renamed_text after = renamed(f, r, merge && new_defined);
+    if (after.text == f.text) continue;
+    names_changed += after.names;
+    mentions_changed += after.mentions;
+    std::vector<line_edit> edits = line_edits(f.text, after.text);
+    diff += unified_diff(f.path, f.text, edits);
+    for (const line_edit& e : edits) {
+      report += f.path + ":" + std::to_string(e.line + 1) + ": " +
+                (e.text ? printable(*e.text, !f.utf8, 200) : std::string("(removed)")) + "\n";
+    }
+    planned.push_back({f.path, std::move(after.text)});
+  }
+  if (names_changed == 0) {
+    // A word of prose alone is no data name to rename.
+    std::fprintf(diag_err(), "sakit rename: no flow, store or dictionary entry is named \"%s\"\n",
+                 printable(request.old_name, false).c_str());
+    return 1;
+  }
+  if (dry_run) {
+    std::fputs(diff.c_str(), stdout);
+    return 0;
+  }
+  {
+    folder_lock lock(".", wait);
+    if (!lock.held()) return 2;
+    if (!write_files(planned)) return 2;
+  }
+  std::fputs(report.c_str(), stdout);
+  std::printf("renamed \"%s\" to \"%s\": %d names and %d mentions in %zu files\n",
+              printable(request.old_name, false).c_str(),
+              printable(request.new_name, false).c_str(), names_changed, mentions_changed,
+              planned.size());
+  return 0;
+}
