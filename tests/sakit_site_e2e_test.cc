@@ -217,6 +217,31 @@ TEST(SakitSite, ShowsTheMinispecs) {
   EXPECT_EQ(index.find("choose the rejection reason"), std::string::npos);
 }
 
+// The dictionary page shows each entry as the analyst reads it: BRANNOX's
+// continuation lines joined for the browser to wrap, names without the
+// escapes the file needs.
+TEST(SakitSite, TheDictionaryPageShowsEntriesAsWritten) {
+  temp_dir dir;
+  write_file(dir.file("0.DFD"),
+             "P1,Inspect,1000,1000,500\nE1,Builder,3000,1000,500,250\n"
+             "F1,inspection file,P1,E1,0,0,0\n");
+  std::string parts;
+  for (int i = 1; i <= 12; ++i) parts += " + inspection part number " + std::to_string(i);
+  write_file(dir.file("data.dct"), "inspection file = \\48-hour inspection notice" + parts + ".\n");
+  ASSERT_EQ(run_program("sakit", {"site"}, dir.path()).status, 0);
+  std::string page = read_file(dir.file("site/dictionary.html"));
+  std::size_t start = page.find("<p class=\"def\"><a id=\"n-inspection_20file\"");
+  ASSERT_NE(start, std::string::npos) << page;
+  std::string entry = page.substr(start, page.find("</p>", start) - start);
+  EXPECT_EQ(entry.find('\n'), std::string::npos) << entry;
+  EXPECT_EQ(entry.find("  "), std::string::npos) << entry;
+  EXPECT_EQ(entry.find('\\'), std::string::npos) << entry;
+  EXPECT_NE(entry.find(">48-hour inspection notice</a> + <a"), std::string::npos) << entry;
+  EXPECT_NE(entry.find(">inspection part number 12</a>."), std::string::npos) << entry;
+  std::string style = read_file(dir.file("site/site.css"));
+  EXPECT_NE(style.find(".def{font-family:monospace;white-space:pre-wrap;"), std::string::npos);
+}
+
 // The SVG files, one per diagram, are the drawings of the site's pages.
 TEST(SakitSite, SvgFilesForDocuments) {
   temp_dir dir;

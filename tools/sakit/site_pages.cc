@@ -26,7 +26,8 @@ const char kStyle[] =
     "nav.crumbs{margin:.5em 0}.drawing{overflow-x:auto}"
     "svg.diagram{min-width:60em;height:auto;border:1px solid #eee}"
     "pre{white-space:pre;overflow-x:auto;margin:.2em 0}.entry{border-top:1px solid "
-    "#eee;padding:.4em 0}"
+    "#eee;padding:.4em 0}.def{font-family:monospace;white-space:pre-wrap;"
+    "overflow-wrap:anywhere;margin:.2em 0}"
     ".used{font-size:.9em;color:#444}.error{color:#b91c1c}.warning{color:#b45309}"
     "ul.tree{list-style:none;padding-left:1.2em}table{border-collapse:collapse}"
     "td,th{padding:.2em .6em;border-bottom:1px solid #eee;text-align:left}"
@@ -114,9 +115,28 @@ void referenced(const def_node* node, std::vector<const dict_entry*>& out) {
   }
 }
 
-// BRANNOX's text with the entry's name as an anchor and every name it
-// refers to as a link: each written name is found, in order, in the text.
-std::string linked_entry(const dict_entry* e, const std::string& text) {
+// BRANNOX's lines of an entry as one, for the browser to wrap: a line
+// break, the indentation after it and the padding that aligns the columns
+// become one blank (a name holds no run of blanks).
+std::string joined_entry(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    bool blank = c == '\n' || c == ' ' || c == '\t';
+    if (!blank) {
+      out += c;
+    } else if (!out.empty() && out.back() != ' ') {
+      out += ' ';
+    }
+  }
+  while (!out.empty() && out.back() == ' ') out.pop_back();
+  return out;
+}
+
+// The entry as the analyst reads it, its name an anchor and every name it
+// refers to a link, each shown without the escapes the dictionary file
+// needs: each written name is found, in order, in BRANNOX's text.
+std::string linked_entry(const dict_entry* e, const std::string& brannox_text) {
+  std::string text = joined_entry(brannox_text);
   std::vector<const dict_entry*> names{e};
   if (e->def.kind == def_kind::node) referenced(e->def.node, names);
   std::string out;
@@ -128,9 +148,9 @@ std::string linked_entry(const dict_entry* e, const std::string& text) {
     if (found == std::string::npos) continue;
     out += xml_text(text.substr(at, found - at));
     std::string anchor = name_anchor(names[i]->name);
-    out += i == 0
-               ? "<a id=\"" + anchor + "\" href=\"#" + anchor + "\">" + xml_text(written) + "</a>"
-               : link("#" + anchor, written);
+    out += i == 0 ? "<a id=\"" + anchor + "\" href=\"#" + anchor + "\">" +
+                        xml_text(names[i]->name) + "</a>"
+                  : link("#" + anchor, names[i]->name);
     at = found + written.size();
   }
   return out + xml_text(text.substr(at));
@@ -162,7 +182,7 @@ std::string dictionary_page(const project& p,
     for (const dict_entry* e : entries) {
       std::string text = entry_text(e, s.section);
       if (text.empty()) continue;
-      body += "<div class=\"entry\"><pre>" + linked_entry(e, text) + "</pre>";
+      body += "<div class=\"entry\"><p class=\"def\">" + linked_entry(e, text) + "</p>";
       auto u = used.find(e);
       if (u != used.end()) {
         body += "<div class=\"used\">used in:";
@@ -176,20 +196,19 @@ std::string dictionary_page(const project& p,
   group_rewind();
   for (const alias_group* g = group_current(); g; g = group_advance()) {
     if (g->member_count < 2) continue;
-    body += "<div class=\"entry\"><pre>";
+    body += "<div class=\"entry\"><p class=\"def\">";
     for (const dict_entry* m = g->first_member; m; m = m->next_member) {
       // A member without a definition of its own is in no other section:
       // its anchor is here.
       std::string anchor = name_anchor(m->name);
       if (m->def.kind == def_kind::none) {
-        body += "<a id=\"" + anchor + "\" href=\"#" + anchor + "\">" +
-                xml_text(escaped_name(m->name)) + "</a>";
+        body += "<a id=\"" + anchor + "\" href=\"#" + anchor + "\">" + xml_text(m->name) + "</a>";
       } else {
-        body += link("#" + anchor, escaped_name(m->name));
+        body += link("#" + anchor, m->name);
       }
       body += m->next_member ? " = " : ".";
     }
-    body += "</pre></div>";
+    body += "</p></div>";
   }
   return page("Data dictionary", body);
 }

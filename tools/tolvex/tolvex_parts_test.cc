@@ -82,7 +82,12 @@ TEST(NameLines, SplitsAsTheWidthTableSays) {
       {"Customer orders and invoices", 2500, "Customer orders and invoices"},
       {"Order (new)", 2500, "Order \\(new\\)"},
       {"a\\b", 2500, "a\\\\b"},
-      {"caf\xe9 au lait", 2500, "caf au lait"},
+      {"caf\xe9 au lait", 2500, "caf\xe9 au lait"},
+      // An accented letter is as wide as its base letter, and a letter.
+      {"Zo\xeb Ng caf\xe9", 500, "Zo\xeb ) (Ng ) (caf\xe9"},
+      {"a\x85"
+       "b",
+       2500, "ab"},  // a C1 control draws nothing
       {"", 100, ""},
   };
   for (const auto& c : cases)
@@ -97,7 +102,8 @@ TEST(NameLines, FitWidth) {
   EXPECT_EQ(fit_width("ate customer order", 450), 282);
   EXPECT_EQ(char_width('@'), 17);
   EXPECT_EQ(char_width(127), 0);
-  EXPECT_EQ(char_width(200), 0);
+  EXPECT_EQ(char_width(200), char_width('E'));  // È
+  EXPECT_EQ(char_width(0x85), 0);
 }
 
 }  // namespace
