@@ -10,6 +10,7 @@
 #include <regex>
 #include <string>
 
+#include "testing/pdf_links.h"
 #include "testing/run_program.h"
 
 namespace fs = std::filesystem;
@@ -112,34 +113,6 @@ class Tolvex : public ::testing::Test {
     write_file(dir_.file("check.ps"), r.out);
     std::string messages;
     EXPECT_TRUE(ghostscript_accepts(dir_.file("check.ps"), &messages)) << messages;
-  }
-  // The links of each page of a PDF file, as "page->target ".
-  std::string pdf_links(const std::string& file) {
-    program_run json = run_command("qpdf", {"--json=2", file}, dir_.path());
-    EXPECT_EQ(json.status, 0) << json.err;
-    nlohmann::json doc = nlohmann::json::parse(json.out);
-    auto objects = doc["qpdf"][1];  // a copy: a missing key fails, not asserts
-    auto object = [&](const nlohmann::json& ref) {
-      return objects["obj:" + ref.get<std::string>()]["value"];
-    };
-    std::map<std::string, int> page_of;
-    for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
-      page_of[doc["pages"][i]["object"].get<std::string>()] = static_cast<int>(i) + 1;
-    }
-    std::string links;
-    for (std::size_t i = 0; i < doc["pages"].size(); ++i) {
-      nlohmann::json page = object(doc["pages"][i]["object"]);
-      if (!page.contains("/Annots")) continue;
-      nlohmann::json annots =
-          page["/Annots"].is_string() ? object(page["/Annots"]) : page["/Annots"];
-      for (const auto& a : annots) {
-        nlohmann::json link = a.is_string() ? object(a) : a;
-        nlohmann::json dest = link.contains("/Dest") ? link["/Dest"] : link["/A"]["/D"];
-        links += std::to_string(i + 1) + "->" +
-                 std::to_string(page_of[dest[0].get<std::string>()]) + " ";
-      }
-    }
-    return links;
   }
   temp_dir dir_;
 };
@@ -436,7 +409,7 @@ TEST_F(Tolvex, PdfPagesNavigateTheLevels) {
             "      0.3.1 Pick items p5\n");
   // -1: process 0 down to 0; 0: up, process 1 to 0.1, process 3 to 0.3;
   // 0.1 and 0.3 up to 0, 0.3 also down to 0.3.1; 0.3.1 up.
-  EXPECT_EQ(pdf_links("orders.pdf"), "1->2 2->1 2->3 2->4 3->2 4->2 4->5 5->4 ");
+  EXPECT_EQ(pdf_links(dir_.file("orders.pdf")), "1->2 2->1 2->3 2->4 3->2 4->2 4->5 5->4 ");
 
   // A child printed before its parent links forward to it; a page whose
   // parent is not in the document links nowhere.
@@ -447,7 +420,7 @@ TEST_F(Tolvex, PdfPagesNavigateTheLevels) {
                         dir_.path())
                 .status,
             0);
-  EXPECT_EQ(pdf_links("later.pdf"), "1->2 2->1 ");
+  EXPECT_EQ(pdf_links(dir_.file("later.pdf")), "1->2 2->1 ");
 }
 
 TEST_F(Tolvex, TitlesCannotBreakOrInjectIntoTheDocument) {

@@ -5,6 +5,7 @@
 #include "sa/platform/output_file.h"
 #include "sa/text/encoding.h"
 #include "tools/sakit/check_command.h"
+#include "tools/sakit/doc_command.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/rename_command.h"
 #include "tools/sakit/site_command.h"
@@ -23,6 +24,7 @@ const char kUsage[] =
     "  site     write the project as a web site that opens from disk\n"
     "  svg      write the diagrams as SVG files\n"
     "  rename   rename a data name throughout the project\n"
+    "  doc      write the whole analysis as one PDF\n"
     "\n"
     "  sakit COMMAND --help   the options of a command\n"
     "  sakit --help           this text\n"
@@ -56,6 +58,7 @@ int run_command(int argc, char** argv) {
   }
   if (std::strcmp(command, "check") == 0) return run_check_command(argc - 1, argv + 1);
   if (std::strcmp(command, "layout") == 0) return run_layout_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "doc") == 0) return run_doc_command(argc - 1, argv + 1);
   if (std::strcmp(command, "rename") == 0) return run_rename_command(argc - 1, argv + 1);
   if (std::strcmp(command, "text") == 0) return run_text_command(argc - 1, argv + 1);
   if (std::strcmp(command, "site") == 0) return run_site_command(argc - 1, argv + 1);

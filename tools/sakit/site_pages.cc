@@ -13,9 +13,7 @@
 #include "sa/project/process_data.h"
 #include "sa/svg/svg_writer.h"
 #include "sa/text/ascii_case.h"
-#include "tools/brannox/entry_order.h"
-#include "tools/brannox/formatted_writer.h"
-#include "tools/brannox/pretty_sections.h"
+#include "tools/sakit/dictionary_text.h"
 
 namespace {
 
@@ -57,29 +55,6 @@ std::string link(const std::string& href, const std::string& text) {
   return "<a href=\"" + xml_text(href) + "\">" + xml_text(text) + "</a>";
 }
 
-// The project's own title: the context diagram's (or diagram 0's) without a
-// trailing "context" ("Lending library - context" is "Lending library").
-std::string project_title(const project& p) {
-  for (const char* number : {"-1", "0"}) {
-    int i = p.find(number);
-    if (i < 0 || p.diagrams[static_cast<std::size_t>(i)].title.empty()) continue;
-    std::string title = p.diagrams[static_cast<std::size_t>(i)].title;
-    constexpr std::string_view kContext = "context";
-    if (title.size() > kContext.size()) {
-      std::string tail = title.substr(title.size() - kContext.size());
-      for (char& c : tail) c = static_cast<char>(to_lower_ascii(static_cast<unsigned char>(c)));
-      if (tail == kContext) {
-        std::string rest = title.substr(0, title.size() - kContext.size());
-        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '-' || rest.back() == ':'))
-          rest.pop_back();
-        if (!rest.empty()) title = rest;
-      }
-    }
-    return title;
-  }
-  return "Project";
-}
-
 std::string heading(const project_diagram& d) {
   return d.number + (d.title.empty() ? "" : " " + d.title);
 }
@@ -88,20 +63,6 @@ std::string heading(const project_diagram& d) {
 const dict_entry* entry_of(const project& p, const std::string& name) {
   if (!p.has_dictionary || name.empty()) return nullptr;
   return find_entry(dictionary_form(name).c_str());
-}
-
-// The text BRANNOX writes for an entry in a section.
-std::string entry_text(const dict_entry* e, pretty_section section) {
-  char* buffer = nullptr;
-  std::size_t size = 0;
-  FILE* out = open_memstream(&buffer, &size);
-  if (out == nullptr) return "";
-  formatted_writer w(out);
-  write_entry(w, e, section);
-  std::fclose(out);
-  std::string text(buffer, size);
-  std::free(buffer);
-  return text;
 }
 
 // The names a definition refers to, in the order BRANNOX writes them.
@@ -162,25 +123,11 @@ std::string dictionary_page(const project& p,
                      link("index.html", "Project") + "</nav></header>";
   if (!p.has_dictionary)
     return page("Data dictionary", body + "<p>The project has no data.dct.</p>");
-  entry_order order = sort_entries();
-  std::vector<const dict_entry*> entries;
-  if (order.array()) {
-    for (std::size_t i = 0; i < order.size(); ++i) entries.push_back(order.array()[i]);
-  } else {
-    entry_rewind();
-    for (const dict_entry* e = entry_current(); e; e = entry_advance()) entries.push_back(e);
-  }
-  const struct {
-    pretty_section section;
-    const char* title;
-  } sections[] = {{pretty_section::defined, "Defined"},
-                  {pretty_section::tbd, "To be defined"},
-                  {pretty_section::primitive, "Primitives"},
-                  {pretty_section::undefined, "Undefined"}};
-  for (const auto& s : sections) {
+  std::vector<const dict_entry*> entries = dictionary_entries_in_order();
+  for (const auto& s : kDictionarySections) {
     body += "<h2>" + std::string(s.title) + "</h2>";
     for (const dict_entry* e : entries) {
-      std::string text = entry_text(e, s.section);
+      std::string text = brannox_entry_text(e, s.section);
       if (text.empty()) continue;
       body += "<div class=\"entry\"><p class=\"def\">" + linked_entry(e, text) + "</p>";
       auto u = used.find(e);
@@ -214,6 +161,29 @@ std::string dictionary_page(const project& p,
 }
 
 }  // namespace
+
+// The project's own title: the context diagram's (or diagram 0's) without a
+// trailing "context" ("Lending library - context" is "Lending library").
+std::string project_title(const project& p) {
+  for (const char* number : {"-1", "0"}) {
+    int i = p.find(number);
+    if (i < 0 || p.diagrams[static_cast<std::size_t>(i)].title.empty()) continue;
+    std::string title = p.diagrams[static_cast<std::size_t>(i)].title;
+    constexpr std::string_view kContext = "context";
+    if (title.size() > kContext.size()) {
+      std::string tail = title.substr(title.size() - kContext.size());
+      for (char& c : tail) c = static_cast<char>(to_lower_ascii(static_cast<unsigned char>(c)));
+      if (tail == kContext) {
+        std::string rest = title.substr(0, title.size() - kContext.size());
+        while (!rest.empty() && (rest.back() == ' ' || rest.back() == '-' || rest.back() == ':'))
+          rest.pop_back();
+        if (!rest.empty()) title = rest;
+      }
+    }
+    return title;
+  }
+  return "Project";
+}
 
 std::string diagram_page(const std::string& number) {
   return number == "-1" ? "diagram-context.html" : "diagram-" + number + ".html";

@@ -12,6 +12,9 @@
 
 // The page of a diagram: "diagram-0.3.html", "diagram-context.html".
 std::string diagram_page(const std::string& number);
+// The project's title: the context diagram's (or diagram 0's) without a
+// trailing "context"; "Project" when neither has one.
+std::string project_title(const project& p);
 // An anchor for a dictionary name.
 std::string name_anchor(const std::string& name);
 

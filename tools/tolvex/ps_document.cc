@@ -58,6 +58,10 @@ std::string find_prologue(const std::string& name, const std::string& program_di
   return beside_program(name, real_program_directory());
 }
 
+std::string installed_prologue(const std::string& name) {
+  return beside_program(name, real_program_directory());
+}
+
 std::string creation_date() {
   std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -12,6 +12,11 @@ enum class orientation { landscape, portrait };
 // directory beside it (../share/sakit/). Empty when none exists.
 std::string find_prologue(const std::string& name, const std::string& program_directory);
 
+// The prologue beside the running program (links resolved) or in its data
+// directory; never one of the current folder or of ZEL, for commands that run
+// in folders others may write to. Empty when there is none.
+std::string installed_prologue(const std::string& name);
+
 // Writes the header lines and copies the prologue file's contents. False
 // (after its message) when the prologue cannot be found or opened.
 bool write_header(FILE* out, orientation o, const std::string& prologue_name,
