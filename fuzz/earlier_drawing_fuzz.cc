@@ -16,7 +16,7 @@
 #include "sa/model/model_reader.h"
 #include "sa/platform/streams.h"
 #include "sa/project/project.h"
-#include "tools/sakit/text_command.h"
+#include "tools/sakit/model_of_project.h"
 
 namespace {
 

@@ -441,7 +441,8 @@ void document_writer::emit_diagram_page(std::string& out, const planned_page& pa
     int x = flow_name_midpoint(f->destination->x, f->source->x) + f->name_offset_x;
     int y = flow_name_midpoint(f->destination->y, f->source->y) + f->name_offset_y;
     std::vector<std::string> lines = split_name(f->name, kFlowNameLimit);
-    double half_w = widest_line(lines) / 2.0 + 40, half_h = lines.size() * kNameLeading / 2.0 + 40;
+    double half_w = widest_line(lines) / 2.0 + 40;
+    double half_h = static_cast<double>(lines.size()) * kNameLeading / 2.0 + 40;
     out += link(x - half_w, -y - half_h, x + half_w, -y + half_h, entry_key(e));
   }
   // A child page leads up to its parent, from its number under the frame.

@@ -1,6 +1,7 @@
 // `sakit rename OLD NEW [MODEL.sa] [--merge] [--dry-run] [-i] [--no-wait]`.
 #include "tools/sakit/rename_command.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
 #include <string>
@@ -202,11 +203,18 @@ int run_rename_command(int argc, const char* const* argv) {
     if (after.text == f.text) continue;
     names_changed += after.names;
     mentions_changed += after.mentions;
-    std::vector<line_edit> edits = line_edits(f.text, after.text);
-    diff += unified_diff(f.path, f.text, edits);
-    for (const line_edit& e : edits) {
-      report += f.path + ":" + std::to_string(e.line + 1) + ": " +
-                (e.text ? printable(*e.text, !f.utf8, 200) : std::string("(removed)")) + "\n";
+    std::vector<line_hunk> hunks = line_hunks(f.text, after.text);
+    diff += unified_diff(f.path, f.text, hunks);
+    // Each changed line at its line, as it reads now; a line that is gone
+    // as "(removed)".
+    for (const line_hunk& h : hunks) {
+      for (int k = 0; k < std::max<int>(h.old_count, static_cast<int>(h.new_lines.size())); ++k) {
+        std::string shown = k < static_cast<int>(h.new_lines.size())
+                                ? printable(h.new_lines[static_cast<std::size_t>(k)], !f.utf8, 200)
+                                : std::string("(removed)");
+        report += f.path + ":" + std::to_string(h.old_start + std::min(k, h.old_count) + 1) + ": " +
+                  shown + "\n";
+      }
     }
     planned.push_back({f.path, std::move(after.text)});
   }

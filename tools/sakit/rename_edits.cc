@@ -224,6 +224,7 @@ class dictionary_names {
         for (++i_; i_ < text_.size() && text_[i_] != '*' && text_[i_] != '\n'; ++i_) {
           if (text_[i_] == '\\') ++i_;
         }
+        i_ = std::min(i_, text_.size());
         if (i_ < text_.size() && text_[i_] == '*') ++i_;
         continue;
       }
@@ -259,6 +260,7 @@ class dictionary_names {
       if (text_[i_] == '\\') ++i_;
       ++i_;
     }
+    i_ = std::min(i_, text_.size());  // a backslash that ends the text
     if (i_ < text_.size()) ++i_;
     while (i_ < text_.size() && (text_[i_] == ' ' || text_[i_] == '\t' || text_[i_] == '\r')) ++i_;
     if (i_ < text_.size() && text_[i_] == '\n') ++i_;
@@ -307,86 +309,89 @@ bool dictionary_defines(std::string_view text, const std::string& name, const re
   return false;
 }
 
-std::vector<line_edit> line_edits(std::string_view before, std::string_view after) {
+std::vector<line_hunk> line_hunks(std::string_view before, std::string_view after) {
   std::vector<std::string_view> a = text_lines(before), b = text_lines(after);
-  std::vector<line_edit> edits;
-  auto agree = [&](std::size_t x, std::size_t y) {
-    if (x >= a.size() || y >= b.size()) return x >= a.size() && y >= b.size();
-    return a[x] == b[y];
-  };
+  std::vector<line_hunk> hunks;
+  // Renames change lines here and there: after each difference the texts
+  // agree again within a few lines, found as the nearest pair of equal
+  // lines. The lines between are one hunk, so the hunks always make the new
+  // text exactly, whatever pair is found.
+  constexpr std::size_t kWindow = 400;
   std::size_t i = 0, j = 0;
-  while (i < a.size()) {
-    if (j < b.size() && a[i] == b[j]) {
+  while (i < a.size() || j < b.size()) {
+    if (i < a.size() && j < b.size() && a[i] == b[j]) {
       ++i, ++j;
       continue;
     }
-    if (j >= b.size()) {
-      edits.push_back({static_cast<int>(i++), std::nullopt});
-      continue;
-    }
-    // A line changed in place, unless lines were removed here: then the
-    // texts agree again, two lines running, further on in the old one.
-    std::size_t removed = 0;
-    if (!agree(i + 1, j + 1)) {
-      for (std::size_t k = 1; i + k < a.size(); ++k) {
-        if (agree(i + k, j) && agree(i + k + 1, j + 1)) {
-          removed = k;
+    std::size_t next_i = a.size(), next_j = b.size();
+    bool found = false;
+    for (std::size_t d = 1; d <= kWindow && !found; ++d) {
+      for (std::size_t k = 0; k <= d; ++k) {
+        std::size_t x = i + k, y = j + (d - k);
+        if (x < a.size() && y < b.size() && a[x] == b[y]) {
+          next_i = x, next_j = y, found = true;
           break;
         }
       }
     }
-    if (removed > 0) {
-      for (std::size_t k = 0; k < removed; ++k)
-        edits.push_back({static_cast<int>(i + k), std::nullopt});
-      i += removed;
-      continue;
-    }
-    edits.push_back({static_cast<int>(i), std::string(b[j])});
-    ++i, ++j;
+    line_hunk h;
+    h.old_start = static_cast<int>(i);
+    h.old_count = static_cast<int>(next_i - i);
+    for (std::size_t y = j; y < next_j; ++y) h.new_lines.emplace_back(b[y]);
+    hunks.push_back(std::move(h));
+    i = next_i, j = next_j;
   }
-  return edits;
+  return hunks;
 }
 
 std::string unified_diff(const std::string& file, std::string_view before,
-                         const std::vector<line_edit>& edits) {
-  if (edits.empty()) return "";
+                         const std::vector<line_hunk>& hunks) {
+  if (hunks.empty()) return "";
   std::vector<std::string_view> lines = text_lines(before);
   // After a final line feed there is no line of its own.
   if (lines.size() > 1 && lines.back().empty()) lines.pop_back();
   const int context = 3, total = static_cast<int>(lines.size());
   std::string out = "--- a/" + file + "\n+++ b/" + file + "\n";
-  std::size_t e = 0;
-  while (e < edits.size()) {
-    // A hunk: edits closer than twice the context go together.
-    std::size_t last = e;
-    while (last + 1 < edits.size() && edits[last + 1].line - edits[last].line <= 2 * context)
+  int shift = 0;  // new line number minus old line number before a group
+  std::size_t h = 0;
+  while (h < hunks.size()) {
+    // Hunks closer than twice the context share their lines of context.
+    std::size_t last = h;
+    while (last + 1 < hunks.size() &&
+           hunks[last + 1].old_start - (hunks[last].old_start + hunks[last].old_count) <=
+               2 * context) {
       ++last;
-    int from = std::max(0, edits[e].line - context);
-    int to = std::min(total - 1, edits[last].line + context);
-    std::string body;
-    int old_count = 0, new_count = 0;
-    std::size_t k = e;
-    for (int l = from; l <= to; ++l) {
-      if (k <= last && edits[k].line == l) {
-        body += "-" + std::string(lines[static_cast<std::size_t>(l)]) + "\n";
-        ++old_count;
-        if (edits[k].text) {
-          body += "+" + *edits[k].text + "\n";
-          ++new_count;
-        }
-        ++k;
-      } else {
-        body += " " + std::string(lines[static_cast<std::size_t>(l)]) + "\n";
-        ++old_count, ++new_count;
-      }
     }
-    // Where the hunk starts in the new text: lines removed before it count.
-    int removed_before = 0;
-    for (std::size_t x = 0; x < e; ++x) removed_before += edits[x].text ? 0 : 1;
+    int from = std::max(0, hunks[h].old_start - context);
+    int to = std::min(total, hunks[last].old_start + hunks[last].old_count + context);
+    std::string body;
+    int old_count = 0, new_count = 0, group_shift = 0;
+    int l = from;
+    for (std::size_t k = h; k <= last; ++k) {
+      for (; l < hunks[k].old_start && l < total; ++l, ++old_count, ++new_count) {
+        body += " " + std::string(lines[static_cast<std::size_t>(l)]) + "\n";
+      }
+      for (int x = 0; x < hunks[k].old_count && l < total; ++x, ++l, ++old_count) {
+        body += "-" + std::string(lines[static_cast<std::size_t>(l)]) + "\n";
+      }
+      for (const std::string& n : hunks[k].new_lines) {
+        // A last line without its line feed, as the new text has it.
+        if (&n == &hunks[k].new_lines.back() && n.empty() && k + 1 == hunks.size() &&
+            hunks[k].old_start + hunks[k].old_count >= total) {
+          break;
+        }
+        body += "+" + n + "\n";
+        ++new_count;
+      }
+      group_shift += static_cast<int>(hunks[k].new_lines.size()) - hunks[k].old_count;
+    }
+    for (; l < to; ++l, ++old_count, ++new_count) {
+      body += " " + std::string(lines[static_cast<std::size_t>(l)]) + "\n";
+    }
     out += "@@ -" + std::to_string(from + 1) + "," + std::to_string(old_count) + " +" +
-           std::to_string(from + 1 - removed_before) + "," + std::to_string(new_count) + " @@\n";
-    out += body;
-    e = last + 1;
+           std::to_string(from + 1 + shift) + "," + std::to_string(new_count) + " @@\n" + body;
+    shift += group_shift;
+    h = last + 1;
   }
   return out;
 }

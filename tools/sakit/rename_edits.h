@@ -48,18 +48,20 @@ bool dictionary_defines(std::string_view text, const std::string& name, const re
 // True when the two names are one, as `r` compares them.
 bool same_data_name(std::string_view a, std::string_view b, const rename_request& r);
 
-// One line of the old text (from 0) replaced by `text`, or removed when none.
-struct line_edit {
-  int line = 0;
-  std::optional<std::string> text;
+// Lines [old_start, old_start + old_count) of the old text (from 0) that
+// became `new_lines`.
+struct line_hunk {
+  int old_start = 0;
+  int old_count = 0;
+  std::vector<std::string> new_lines;
 };
-// The lines that differ between a text and its renamed form (which only
-// changes lines in place or removes them).
-std::vector<line_edit> line_edits(std::string_view before, std::string_view after);
+// Where a text and its renamed form differ, as hunks in order: the old text
+// with each hunk's lines replaced is the new one.
+std::vector<line_hunk> line_hunks(std::string_view before, std::string_view after);
 
-// The edits as a unified diff of `file` (three lines of context).
+// The hunks as a unified diff of `file` (three lines of context).
 std::string unified_diff(const std::string& file, std::string_view before,
-                         const std::vector<line_edit>& edits);
+                         const std::vector<line_hunk>& hunks);
 
 // The lines of a text, each without its line feed (a CR kept).
 std::vector<std::string_view> text_lines(std::string_view text);
