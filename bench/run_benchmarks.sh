@@ -48,6 +48,8 @@ read -r mt mm < <(cd "$project" && "$bin/measure" "$bin/sakit" check --format js
 echo "sakit check model.sa (the same project as model text): $mt s, $mm MB"
 read -r wt wm < <(cd "$project" && "$bin/measure" "$bin/sakit" site 2>&1 >/dev/null | tail -1)
 echo "sakit site -1*: $wt s, $wm MB"
+read -r dt dm < <(cd "$project" && "$bin/measure" "$bin/sakit" doc -o analysis.pdf 2>&1 >/dev/null | tail -1)
+echo "sakit doc -1* (with Ghostscript's pdfwrite): $dt s, $dm MB"
 before=$(wc -l <"$project/data.dct")
 read -r at am < <(cd "$project" && "$bin/measure" "$bin/flowadd" 2>&1 >/dev/null | tail -1)
 echo "flowadd: $at s, $am MB, appended $(( $(wc -l <"$project/data.dct") - before )) names"
