@@ -11,6 +11,7 @@
 #include "tools/sakit/site_command.h"
 #include "tools/sakit/text_command.h"
 #include "tools/sakit/version.h"
+#include "tools/sakit/watch_command.h"
 
 namespace {
 
@@ -25,6 +26,7 @@ const char kUsage[] =
     "  svg      write the diagrams as SVG files\n"
     "  rename   rename a data name throughout the project\n"
     "  doc      write the whole analysis as one PDF\n"
+    "  watch    serve the site live from the model; drag shapes to pin them\n"
     "\n"
     "  sakit COMMAND --help   the options of a command\n"
     "  sakit --help           this text\n"
@@ -58,6 +60,7 @@ int run_command(int argc, char** argv) {
   }
   if (std::strcmp(command, "check") == 0) return run_check_command(argc - 1, argv + 1);
   if (std::strcmp(command, "layout") == 0) return run_layout_command(argc - 1, argv + 1);
+  if (std::strcmp(command, "watch") == 0) return run_watch_command(argc - 1, argv + 1);
   if (std::strcmp(command, "doc") == 0) return run_doc_command(argc - 1, argv + 1);
   if (std::strcmp(command, "rename") == 0) return run_rename_command(argc - 1, argv + 1);
   if (std::strcmp(command, "text") == 0) return run_text_command(argc - 1, argv + 1);
