@@ -41,6 +41,14 @@ fi
 chmod u+x "$root"/build/npm/node_modules/@microsoft/sarif-multitool-linux/Sarif.Multitool 2>/dev/null
 export SAKIT_SARIF_MULTITOOL="$multitool"
 
+# puppeteer-core drives Debian's Chromium in the tests of sakit watch.
+echo "== installing puppeteer-core (npm, build/npm)"
+if [ ! -d "$root/build/npm/node_modules/puppeteer-core" ]; then
+  npm install --prefix "$root/build/npm" --no-audit --no-fund --loglevel=error \
+    puppeteer-core@24.10.0 </dev/null || echo "   npm install FAILED"
+fi
+export SAKIT_PUPPETEER="$root/build/npm/node_modules/puppeteer-core"
+
 echo "== running the tests"
 log=$(mktemp)
 ctest --test-dir build/test --output-on-failure -j2 2>&1 | tee "$log"

@@ -222,4 +222,22 @@ TEST_F(SakitWatch, DragAndDoubleClickPinAndUnpin) {
   EXPECT_EQ(read_file(dir_.file("permits.sa")), kModel);
 }
 
+// The same in a real browser: Chromium driven by puppeteer-core (from npm,
+// installed by the test script), the mouse doing the drag.
+TEST_F(SakitWatch, InChromiumASaveShowsAndADragPins) {
+  const char* puppeteer = std::getenv("SAKIT_PUPPETEER");
+  if (puppeteer == nullptr || !fs::exists(puppeteer)) {
+    GTEST_SKIP() << "SAKIT_PUPPETEER names no puppeteer-core";
+  }
+  program_run run = run_command(
+      "node",
+      {source_dir() + "/tests/browser/watch_drag.js", origin() + "/", dir_.file("permits.sa")},
+      dir_.path(), "", {std::string("SAKIT_PUPPETEER=") + puppeteer});
+  EXPECT_EQ(run.status, 0) << run.out << run.err;
+  EXPECT_NE(run.out.find("save shown\npinned: process 1 \"Check application\" at "),
+            std::string::npos)
+      << run.out;
+  EXPECT_NE(run.out.find("unpinned\n"), std::string::npos) << run.out << run.err;
+}
+
 }  // namespace
