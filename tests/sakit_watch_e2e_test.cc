@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <filesystem>
@@ -178,6 +179,55 @@ TEST_F(SakitWatch, EverySaveReachesTheOpenPages) {
   }));
   done = true;
   write_file(dir_.file("permits.sa"), model);  // one more event ends the streams
+  for (std::thread& t : pages) t.join();
+}
+
+// Twenty pages open and fifty saves in quick succession: every page ends on
+// the last save's version, and the pages show the last save.
+TEST_F(SakitWatch, ManyPagesAndManySavesLoseNoUpdate) {
+  constexpr int kPages = 20, kSaves = 50;
+  std::mutex mutex;
+  std::vector<int> last(kPages, -1);
+  std::atomic<bool> done{false};
+  std::vector<std::thread> pages;
+  for (int i = 0; i < kPages; ++i) {
+    pages.emplace_back([&, i] {
+      httplib::Client events("127.0.0.1", port_);
+      events.set_read_timeout(30, 0);
+      std::string stream;
+      events.Get("/events", [&](const char* data, std::size_t size) {
+        stream.append(data, size);
+        std::size_t at = stream.rfind("data: ");
+        if (at != std::string::npos) {
+          std::lock_guard<std::mutex> lock(mutex);
+          last[static_cast<std::size_t>(i)] = std::atoi(stream.c_str() + at + 6);
+        }
+        return !done;
+      });
+    });
+  }
+  ASSERT_TRUE(eventually([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::all_of(last.begin(), last.end(), [](int v) { return v >= 0; });
+  }));
+  for (int save = 1; save <= kSaves; ++save) {
+    write_file(dir_.file("permits.sa"),
+               std::string(kModel) + "process 2 \"Save " + std::to_string(save) + "\"\n");
+    std::this_thread::sleep_for(std::chrono::milliseconds(save % 5 == 0 ? 150 : 20));
+  }
+  ASSERT_TRUE(eventually([&] {
+    return page("diagram-0.html").find("Save " + std::to_string(kSaves) + "<") != std::string::npos;
+  }));
+  std::smatch m;
+  std::string shown = page("diagram-0.html");
+  ASSERT_TRUE(std::regex_search(shown, m, std::regex("SAKIT_VERSION=([0-9]+);")));
+  int version = std::stoi(m[1]);
+  EXPECT_TRUE(eventually([&] {
+    std::lock_guard<std::mutex> lock(mutex);
+    return std::all_of(last.begin(), last.end(), [&](int v) { return v == version; });
+  }));
+  done = true;
+  write_file(dir_.file("permits.sa"), kModel);
   for (std::thread& t : pages) t.join();
 }
 

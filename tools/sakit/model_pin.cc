@@ -11,8 +11,9 @@ struct word {
 // The words of a statement line outside names in quotes, up to a comment;
 // `code_end` is where the statement's text ends (before the blanks and the
 // comment after it).
-std::vector<word> statement_words(std::string_view line, std::size_t& code_end) {
+std::vector<word> statement_words(std::string_view line, std::size_t& code_end, bool& whole) {
   std::vector<word> words;
+  whole = true;
   std::size_t i = 0;
   code_end = 0;
   while (i < line.size()) {
@@ -27,7 +28,10 @@ std::vector<word> statement_words(std::string_view line, std::size_t& code_end) 
       for (++i; i < line.size() && line[i] != '"'; ++i) {
         if (line[i] == '\\' && i + 1 < line.size()) ++i;
       }
-      if (i < line.size()) ++i;
+      if (i < line.size())
+        ++i;
+      else
+        whole = false;  // a name in quotes that does not end: no statement
     } else {
       while (i < line.size() && line[i] != ' ' && line[i] != '\t' && line[i] != '\r' &&
              line[i] != '"' && line[i] != '#') {
@@ -64,14 +68,15 @@ std::optional<std::string> pinned_text(std::string_view text, int line,
   if (end == std::string_view::npos) end = text.size();
   std::string_view l = text.substr(start, end - start);
   std::size_t code_end = 0;
-  std::vector<word> words = statement_words(l, code_end);
-  if (words.empty()) return std::nullopt;
+  bool whole = true;
+  std::vector<word> words = statement_words(l, code_end, whole);
+  if (words.empty() || !whole) return std::nullopt;
   std::string_view keyword = l.substr(words[0].start, words[0].end - words[0].start);
   if (keyword != "process" && keyword != "external" && keyword != "store") return std::nullopt;
   std::string edited;
   std::string clause = at ? "at " + std::to_string(at->x) + " " + std::to_string(at->y) : "";
   bool replaced = false;
-  for (std::size_t k = 1; k + 2 < words.size() + 0 && !replaced; ++k) {
+  for (std::size_t k = 1; k + 2 < words.size() && !replaced; ++k) {
     auto text_of = [&](std::size_t i) {
       return l.substr(words[i].start, words[i].end - words[i].start);
     };
