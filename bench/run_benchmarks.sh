@@ -85,3 +85,22 @@ done
 echo
 echo "FENNIK over a pseudo-terminal"
 "$bin/fennik_bench" "$bin/fennik"
+
+echo
+echo "sakit watch: 20 open event streams, 150 saves of the library model (resident MB)"
+watched="$work/watch"
+mkdir -p "$watched"
+cp "$(dirname "$0")/../examples/library/"* "$watched"/
+(cd "$watched" && exec "$bin/sakit" watch library.sa --port 0 >"$watched/address" 2>&1) &
+watch_pid=$!
+sleep 2
+url=$(sed -n 's/.*serving \(http[^ ]*\) .*/\1/p' "$watched/address")
+for _ in $(seq 20); do (timeout 60 curl -s -N "${url}events" >/dev/null &); done
+sleep 1
+echo "before the saves: $(awk '/VmRSS/ {print $2 / 1024}' /proc/$watch_pid/status) MB"
+for round in 1 2 3; do
+  for i in $(seq 50); do echo "# save $round.$i" >>"$watched/library.sa"; sleep 0.2; done
+  echo "after $((round * 50)) saves: $(awk '/VmRSS/ {print $2 / 1024}' /proc/$watch_pid/status) MB"
+done
+kill -INT "$watch_pid"
+wait "$watch_pid" 2>/dev/null || true
