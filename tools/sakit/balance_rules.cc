@@ -10,6 +10,8 @@
 #include <vector>
 
 #include "sa/dictionary/dict_store.h"
+#include "sa/dictionary/name_form.h"
+#include "sa/text/ascii_case.h"
 #include "tools/sakit/check.h"
 
 namespace {
@@ -149,6 +151,19 @@ std::vector<bool> outside_of(check_run& run, const project_diagram& child,
   return outside;
 }
 
+// True when two names are one but for letter case and runs of blanks.
+bool same_but_case_and_blanks(const std::string& a, const std::string& b) {
+  std::string x = dictionary_form(a), y = dictionary_form(b);
+  if (x.size() != y.size() || x == y) return false;
+  for (std::size_t i = 0; i < x.size(); ++i) {
+    if (to_lower_ascii(static_cast<unsigned char>(x[i])) !=
+        to_lower_ascii(static_cast<unsigned char>(y[i]))) {
+      return false;
+    }
+  }
+  return true;
+}
+
 // A flow as balancing sees it: an unnamed flow to or from a store carries
 // the store's records, so it stands for the store's name.
 side_flow side_of(const project_diagram& d, int index) {
@@ -257,6 +272,18 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
                   " has the same parts: if the two are one datum, an alias (" + other.name + " = " +
                   p.name + ".) makes them one name";
       }
+      // The same name but for letter case or blanks: most likely a typo.
+      std::string twin;
+      for (const side_flow& other : dir.child) {
+        if (!twin.empty() || parent_keys.count(m.key(other.name)) ||
+            !same_but_case_and_blanks(other.name, p.name)) {
+          continue;
+        }
+        twin = "; " + quoted(other.name) + (dir.input ? " that enters it" : " that leaves it") +
+               " differs only in letter case or blanks: -i compares names without letter case, "
+               "or sakit rename makes them one";
+      }
+      if (!twin.empty()) renamed = twin;
       run.report(
           dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
           what + (dir.input ? " does not enter " : " does not leave ") + where + why + renamed);

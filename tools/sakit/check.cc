@@ -1,8 +1,13 @@
 #include "tools/sakit/check.h"
 
+#include <cassert>
+
 bool check_run::enabled(const char* rule) const {
-  if (rules_.disabled.count(rule)) return false;
   const rule_info* info = find_rule(rule);
+  // A rule name the table lacks is a misspelling in the code: its findings
+  // would vanish in silence. The tests' builds stop here.
+  assert(info != nullptr && "a finding under a rule the rule table lacks");
+  if (rules_.disabled.count(rule)) return false;
   return info && (!info->off_by_default || rules_.enabled.count(rule));
 }
 

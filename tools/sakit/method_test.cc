@@ -65,6 +65,14 @@ TEST(Method, BalancingByNamesThroughTheDictionary) {
         "are one datum, an alias (billing address = delivery address.) makes them one name",
         "01.DFD:4 balance-extra-input: \"billing address\" enters diagram 0.1 but is no input of "
         "process 1 \"Work\" on diagram 0"}},
+      {"two names that differ only in letter case: the finding says how to make them one",
+       project_with("Order Details", "order details",
+                    "Order Details = PRIMITIVE.\norder details = PRIMITIVE.\n"),
+       {"0.DFD:4 balance-missing-input: input \"Order Details\" of process 1 \"Work\" does not "
+        "enter diagram 0.1; \"order details\" that enters it differs only in letter case or "
+        "blanks: -i compares names without letter case, or sakit rename makes them one",
+        "01.DFD:4 balance-extra-input: \"order details\" enters diagram 0.1 but is no input of "
+        "process 1 \"Work\" on diagram 0"}},
       {"the parts of a flow balance it",
        project_with("address", "street",
                     "address = street + city.\nstreet = PRIMITIVE.\n"
