@@ -8,7 +8,7 @@ const puppeteer = require(process.env.SAKIT_PUPPETEER);
 const [url, modelPath] = process.argv.slice(2);
 
 async function until(check, what) {
-  for (let i = 0; i < 500; ++i) {
+  for (let i = 0; i < 150; ++i) {
     if (await check()) return;
     await new Promise((r) => setTimeout(r, 20));
   }
@@ -31,15 +31,22 @@ async function until(check, what) {
     await page.waitForFunction(() => document.body.innerHTML.includes('Audit'), {timeout: 10000});
     console.log('save shown');
 
-    const circle = await page.waitForSelector('g.obj[id="1"] circle');
-    const box = await circle.boundingBox();
-    const x = box.x + box.width / 2, y = box.y + box.height / 2;
-    await page.mouse.move(x, y);
-    await page.mouse.down();
-    await page.mouse.move(x + 60, y + 40, {steps: 8});
-    await page.mouse.up();
-    await until(() => /process 1 "Check application" at \d+ \d+\n/.test(
-        fs.readFileSync(modelPath, 'utf8')), 'the pin in the model');
+    // A page may reload once more after a save (the editor's save can come
+    // as two events): a drag that a reload cut short is made again.
+    const isPinned = () => /process 1 "Check application" at \d+ \d+\n/.test(
+        fs.readFileSync(modelPath, 'utf8'));
+    for (let attempt = 0; attempt < 5 && !isPinned(); ++attempt) {
+      await new Promise((r) => setTimeout(r, 300));
+      const circle = await page.waitForSelector('g.obj[id="1"] circle');
+      const box = await circle.boundingBox();
+      const x = box.x + box.width / 2, y = box.y + box.height / 2;
+      await page.mouse.move(x, y);
+      await page.mouse.down();
+      await page.mouse.move(x + 60, y + 40, {steps: 8});
+      await page.mouse.up();
+      try { await until(isPinned, 'the pin in the model'); } catch (e) { /* again */ }
+    }
+    await until(isPinned, 'the pin in the model');
     const pinned = fs.readFileSync(modelPath, 'utf8');
     console.log('pinned: ' + pinned.split('\n').find((l) => l.startsWith('process 1')));
     const rest = pinned.replace(/ at \d+ \d+\n/, '\n');
@@ -49,9 +56,14 @@ async function until(check, what) {
     // there unpins it.
     await page.waitForFunction(() => !document.querySelector('g.obj[id="1"]').hasAttribute(
         'transform'), {timeout: 10000});
-    const again = await (await page.waitForSelector('g.obj[id="1"] circle')).boundingBox();
-    await page.mouse.click(again.x + again.width / 2, again.y + again.height / 2, {count: 2});
-    await until(() => !/ at \d+ \d+/.test(fs.readFileSync(modelPath, 'utf8')), 'the unpin');
+    const unpinned = () => !/ at \d+ \d+/.test(fs.readFileSync(modelPath, 'utf8'));
+    for (let attempt = 0; attempt < 5 && !unpinned(); ++attempt) {
+      await new Promise((r) => setTimeout(r, 300));
+      const again = await (await page.waitForSelector('g.obj[id="1"] circle')).boundingBox();
+      await page.mouse.click(again.x + again.width / 2, again.y + again.height / 2, {count: 2});
+      try { await until(unpinned, 'the unpin'); } catch (e) { /* again */ }
+    }
+    await until(unpinned, 'the unpin');
     console.log('unpinned');
   } finally {
     await browser.close();
