@@ -505,12 +505,7 @@ std::string document_writer::write() {
                     settings_.prologue + "\n" + kDocumentProcedures;
   out += "[ /Title " + ps_text(latin1(settings_.title)) +
          " /Creator (sakit doc) /DOCINFO pdfmark\n[ /PageMode /UseOutlines /DOCVIEW pdfmark\n";
-  x_scale_min = 0;
-  x_scale_max = kFrameWidth;
-  y_scale_min = 0;
-  y_scale_max = kFrameHeight;
-  outline_numerator = 1;
-  outline_denominator = 1;
+  use_drawing_scale();
   for (std::size_t i = 0; i < pages.size(); ++i) {
     int number = static_cast<int>(i) + 1;
     out += "%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n";

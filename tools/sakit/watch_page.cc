@@ -90,6 +90,8 @@ const char kWatchScript[] = R"JS(// sakit watch
 
 namespace {
 
+// Messages are UTF-8 already (xml_text takes Latin-1): only the markup
+// characters are escaped.
 std::string html_text(const std::string& text) {
   std::string out;
   for (char c : text) {

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "sa/diagram/dfd_reader.h"
 #include "sa/diagram/dfdutils.h"
 #include "sa/geometry/drawing_codes.h"
 #include "sa/geometry/name_fit.h"
@@ -131,6 +132,15 @@ std::string ps_string_text(const char* text) {
     out += *p;
   }
   return out;
+}
+
+void use_drawing_scale() {
+  x_scale_min = 0;
+  x_scale_max = kFrameWidth;
+  y_scale_min = 0;
+  y_scale_max = kFrameHeight;
+  outline_numerator = 1;
+  outline_denominator = 1;
 }
 
 void draw_page_contents(FILE* out, const char* caption_number, const char* title) {

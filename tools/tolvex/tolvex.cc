@@ -95,12 +95,7 @@ int run_tolvex(int argc, const char* const* argv) {
   std::fprintf(diag_err(), "%35s%s\n", "", "part of sakit, the structured-analysis kit");
   std::fprintf(diag_err(), "%35s%s\n", "", "diagrams in, one document out");
 
-  x_scale_min = 0;
-  x_scale_max = kFrameWidth;
-  y_scale_min = 0;
-  y_scale_max = kFrameHeight;
-  outline_numerator = 1;
-  outline_denominator = 1;
+  use_drawing_scale();
 
   tolvex_options o = parse_tolvex_switches(argc, argv);
   if (o.exit_status >= 0) return o.exit_status;
