@@ -259,10 +259,21 @@ TEST_F(SakitWatch, DragAndDoubleClickPinAndUnpin) {
   EXPECT_TRUE(std::regex_search(read_file(dir_.file("permits.sa")),
                                 std::regex("external APP \"Applicant\" at [0-9]+ [0-9]+   # the "
                                            "public\n")));
-  // Flows are not shapes to pin.
-  auto flow = change("pin", "diagram=0&id=F1&dx=10&dy=10", allowed());
+  // A flow's name moves by its offset: `label DX DY` on the flow's line.
+  auto flow = change("pin", "diagram=0&id=F1&dx=120&dy=-40", allowed());
   ASSERT_TRUE(flow);
-  EXPECT_EQ(flow->status, 409);
+  EXPECT_EQ(flow->status, 200) << flow->body;
+  EXPECT_TRUE(std::regex_search(read_file(dir_.file("permits.sa")),
+                                std::regex("\nflow \"application\" APP -> 1 label -?[0-9]+ "
+                                           "-?[0-9]+\n")))
+      << read_file(dir_.file("permits.sa"));
+  // A note or a boundary point is not to be pinned this way.
+  auto other = change("pin", "diagram=0&id=NOPE&dx=10&dy=10", allowed());
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->status, 409);
+  // The page shows the new drawing before the next change is taken.
+  ASSERT_TRUE(eventually(
+      [&] { return change("unpin", "diagram=0&id=F1&dx=0&dy=0", allowed())->status == 200; }));
 
   for (const char* id : {"1", "APP"}) {
     auto res = change("unpin", std::string("diagram=0&id=") + id + "&dx=0&dy=0", allowed());

@@ -1,5 +1,6 @@
 #include "tools/sakit/model_pin.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace {
@@ -56,8 +57,14 @@ bool is_number(std::string_view s) {
 
 }  // namespace
 
-std::optional<std::string> pinned_text(std::string_view text, int line,
-                                       const std::optional<model_point>& at) {
+namespace {
+
+// `clause X Y` on the statement of line `line`, if its keyword is one of
+// `keywords`.
+std::optional<std::string> pinned_clause(std::string_view text, int line,
+                                         std::string_view clause_word,
+                                         std::initializer_list<std::string_view> keywords,
+                                         const std::optional<model_point>& at) {
   std::size_t start = 0;
   for (int n = 1; n < line; ++n) {
     start = text.find('\n', start);
@@ -72,15 +79,20 @@ std::optional<std::string> pinned_text(std::string_view text, int line,
   std::vector<word> words = statement_words(l, code_end, whole);
   if (words.empty() || !whole) return std::nullopt;
   std::string_view keyword = l.substr(words[0].start, words[0].end - words[0].start);
-  if (keyword != "process" && keyword != "external" && keyword != "store") return std::nullopt;
+  bool takes = false;
+  for (std::string_view k : keywords) takes |= keyword == k;
+  if (!takes) return std::nullopt;
   std::string edited;
-  std::string clause = at ? "at " + std::to_string(at->x) + " " + std::to_string(at->y) : "";
+  std::string clause =
+      at ? std::string(clause_word) + " " + std::to_string(at->x) + " " + std::to_string(at->y)
+         : "";
   bool replaced = false;
   for (std::size_t k = 1; k + 2 < words.size() && !replaced; ++k) {
     auto text_of = [&](std::size_t i) {
       return l.substr(words[i].start, words[i].end - words[i].start);
     };
-    if (text_of(k) != "at" || !is_number(text_of(k + 1)) || !is_number(text_of(k + 2))) continue;
+    if (text_of(k) != clause_word || !is_number(text_of(k + 1)) || !is_number(text_of(k + 2)))
+      continue;
     std::size_t from = words[k].start, to = words[k + 2].end;
     if (!at) {
       // The clause and the blanks before it go.
@@ -94,4 +106,16 @@ std::optional<std::string> pinned_text(std::string_view text, int line,
     edited = std::string(l.substr(0, code_end)) + " " + clause + std::string(l.substr(code_end));
   }
   return std::string(text.substr(0, start)) + edited + std::string(text.substr(end));
+}
+
+}  // namespace
+
+std::optional<std::string> pinned_text(std::string_view text, int line,
+                                       const std::optional<model_point>& at) {
+  return pinned_clause(text, line, "at", {"process", "external", "store"}, at);
+}
+
+std::optional<std::string> pinned_label(std::string_view text, int line,
+                                        const std::optional<model_point>& offset) {
+  return pinned_clause(text, line, "label", {"flow", "control"}, offset);
 }

@@ -128,14 +128,27 @@ class watched_model {
     std::lock_guard<std::mutex> lock(mutex_);
     return version_;
   }
-  // Where the last good layout put an object's centre.
-  std::optional<model_point> centre(const std::string& diagram, const std::string& id) {
+  // What a drag of object `id` moves, by the last good layout; none while
+  // the model has errors (its lines may have moved since).
+  std::optional<pin_target> locate(const std::string& diagram, const std::string& id) {
     std::lock_guard<std::mutex> lock(mutex_);
     auto d = drawn_shared_.find(diagram);
-    if (d == drawn_shared_.end()) return std::nullopt;
+    if (!errors_.empty() || d == drawn_shared_.end()) return std::nullopt;
     const model_object* o = d->second.find(id);
-    if (o == nullptr || o->is_flow() || !o->at) return std::nullopt;
-    return o->at;
+    if (o == nullptr && id.size() > 1 && (id[0] == 'F' || id[0] == 'C')) {
+      // A flow without an id of its own is named by its number ("F3").
+      for (const model_object& f : d->second.objects) {
+        if (f.is_flow() && file_letter(f.kind) == id[0] && std::to_string(f.number) == id.substr(1))
+          o = &f;
+      }
+    }
+    if (o == nullptr) return std::nullopt;
+    if (o->is_flow()) return pin_target{o->line, true, o->label.value_or(model_point{})};
+    if (!o->at || (o->kind != model_kind::process && o->kind != model_kind::external &&
+                   o->kind != model_kind::store)) {
+      return std::nullopt;
+    }
+    return pin_target{o->line, false, *o->at};
   }
   const std::string& path() const { return file_; }
 
@@ -325,7 +338,7 @@ int run_watch_command(int argc, const char* const* argv) {
     res.status = pin_request(
         watched.path(), req.matches[1] == "pin", req.get_param_value("diagram"),
         req.get_param_value("id"), req.get_param_value("dx"), req.get_param_value("dy"),
-        [&](const std::string& d, const std::string& id) { return watched.centre(d, id); }, reply);
+        [&](const std::string& d, const std::string& id) { return watched.locate(d, id); }, reply);
     res.set_content(reply, "text/plain");
   });
 

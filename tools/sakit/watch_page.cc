@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "sa/geometry/page.h"
-#include "sa/model/model_reader.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/minispec_record.h"
 #include "tools/sakit/model_pin.h"
@@ -39,12 +38,18 @@ const char kWatchScript[] = R"JS(// sakit watch
             '&dx=' + Math.round(dx) + '&dy=' + Math.round(dy)
     });
   }
+  // What a press takes hold of: a process, external or store whole, or a
+  // flow's name (its text only).
   function shape(target) {
     var g = target.closest ? target.closest('g.obj') : null;
     if (!g) return null;
     var title = g.querySelector('title');
     var kind = title ? title.textContent.split(' ')[0] : '';
-    return kind === 'Process' || kind === 'External' || kind === 'Store' ? g : null;
+    if (kind === 'Process' || kind === 'External' || kind === 'Store') return {g: g, parts: [g]};
+    if ((kind === 'Flow' || kind === 'Control') && target.closest('text')) {
+      return {g: g, parts: Array.prototype.slice.call(g.querySelectorAll('text'))};
+    }
+    return null;
   }
   function at(e) {
     var p = svg.createSVGPoint();
@@ -54,10 +59,10 @@ const char kWatchScript[] = R"JS(// sakit watch
   }
   var drag = null, moved = false;
   svg.addEventListener('mousedown', function (e) {
-    var g = shape(e.target);
-    if (!g) return;
+    var held = shape(e.target);
+    if (!held) return;
     e.preventDefault();
-    drag = {g: g, from: at(e), dx: 0, dy: 0};
+    drag = {held: held, from: at(e), dx: 0, dy: 0};
     moved = false;
   });
   window.addEventListener('mousemove', function (e) {
@@ -66,24 +71,26 @@ const char kWatchScript[] = R"JS(// sakit watch
     drag.dx = p.x - drag.from.x;
     drag.dy = p.y - drag.from.y;
     moved = moved || Math.abs(drag.dx) + Math.abs(drag.dy) > 20;
-    drag.g.setAttribute('transform', 'translate(' + drag.dx + ' ' + drag.dy + ')');
+    drag.held.parts.forEach(function (part) {
+      part.setAttribute('transform', 'translate(' + drag.dx + ' ' + drag.dy + ')');
+    });
   });
   window.addEventListener('mouseup', function () {
     if (!drag) return;
     var d = drag;
     drag = null;
-    if (moved) send('pin', d.g.id, d.dx, d.dy);
-    else d.g.removeAttribute('transform');
+    if (moved) send('pin', d.held.g.id, d.dx, d.dy);
+    else d.held.parts.forEach(function (part) { part.removeAttribute('transform'); });
   });
   // A drag is no click: the link of a dragged process is not followed.
   svg.addEventListener('click', function (e) {
     if (moved) { e.preventDefault(); moved = false; }
   }, true);
   svg.addEventListener('dblclick', function (e) {
-    var g = shape(e.target);
-    if (!g) return;
+    var held = shape(e.target);
+    if (!held) return;
     e.preventDefault();
-    send('unpin', g.id, 0, 0);
+    send('unpin', held.g.id, 0, 0);
   });
 })();
 )JS";
@@ -159,44 +166,37 @@ std::string content_type_of(const std::string& name) {
 int pin_request(
     const std::string& model_path, bool pin, const std::string& diagram, const std::string& id,
     const std::string& dx, const std::string& dy,
-    const std::function<std::optional<model_point>(const std::string&, const std::string&)>& centre,
+    const std::function<std::optional<pin_target>(const std::string&, const std::string&)>& locate,
     std::string& reply) {
   long move_x = 0, move_y = 0;
   if (pin && (!whole_number(dx, 20000, move_x) || !whole_number(dy, 20000, move_y))) {
     reply = "a drag is two whole numbers\n";
     return 400;
   }
+  std::optional<pin_target> target = locate(diagram, id);
+  if (!target) {
+    reply = "no process, external, store or flow of that id in the last drawing\n";
+    return 409;
+  }
   std::optional<std::string> text = regular_file_text(model_path);
   if (!text) {
     reply = "the model cannot be read\n";
     return 409;
   }
-  std::vector<model_error> errors;
-  model m = read_model(*text, errors);
-  const model_object* object = nullptr;
-  for (const model_diagram& d : m.diagrams) {
-    if (d.number == diagram) object = d.find(id);
-  }
-  if (!errors.empty() || object == nullptr || object->is_flow() ||
-      (object->kind != model_kind::process && object->kind != model_kind::external &&
-       object->kind != model_kind::store)) {
-    reply = "no process, external or store of that id in the model as it is now\n";
-    return 409;
-  }
   std::optional<model_point> to;
-  if (pin) {
-    std::optional<model_point> from = centre(diagram, id);
-    if (!from) {
-      reply = "the shape has no drawing yet\n";
-      return 409;
-    }
+  if (pin && target->flow_name) {
+    to = model_point{
+        static_cast<int>(std::clamp<long>(target->now.x + move_x, -kFrameWidth, kFrameWidth)),
+        static_cast<int>(std::clamp<long>(target->now.y + move_y, -kFrameHeight, kFrameHeight))};
+  } else if (pin) {
     // Kept inside the frame, where the diagram file can hold it.
-    to = model_point{static_cast<int>(std::clamp<long>(from->x + move_x, 0, kFrameWidth)),
-                     static_cast<int>(std::clamp<long>(from->y + move_y, 0, kFrameHeight))};
+    to = model_point{static_cast<int>(std::clamp<long>(target->now.x + move_x, 0, kFrameWidth)),
+                     static_cast<int>(std::clamp<long>(target->now.y + move_y, 0, kFrameHeight))};
   }
-  std::optional<std::string> edited = pinned_text(*text, object->line, to);
+  std::optional<std::string> edited = target->flow_name ? pinned_label(*text, target->line, to)
+                                                        : pinned_text(*text, target->line, to);
   if (!edited) {
-    reply = "that line takes no position\n";
+    reply = "the model's line of that object has changed since the last drawing\n";
     return 409;
   }
   if (*edited != *text && !write_files({{model_path, *edited}})) {

@@ -21,13 +21,22 @@ std::string with_watch_script(const std::string& html, const std::string& token,
 // The Content-Type of a site file by its name.
 std::string content_type_of(const std::string& name);
 
+// What a pin moves: the statement's line in the model as last laid out,
+// whether it is a flow's name (else a shape), and where it is now (a
+// shape's centre, a flow name's offset).
+struct pin_target {
+  int line = 0;
+  bool flow_name = false;
+  model_point now;
+};
+
 // A pin (or, with `pin` false, an unpin) of object `id` of diagram
-// `diagram` by the drag (dx, dy) in diagram units from where `centre` says
-// the last layout put it: the model file gets `at X Y` on that object's line
-// (or loses it), written safely. The HTTP status; `reply` says what was done
-// or why not.
+// `diagram` by the drag (dx, dy) in diagram units from where `locate` says
+// the last layout put it: the model file gets `at X Y` on a shape's line (or
+// `label DX DY` on a flow's), or loses it, written safely. The HTTP status;
+// `reply` says what was done or why not.
 int pin_request(
     const std::string& model_path, bool pin, const std::string& diagram, const std::string& id,
     const std::string& dx, const std::string& dy,
-    const std::function<std::optional<model_point>(const std::string&, const std::string&)>& centre,
+    const std::function<std::optional<pin_target>(const std::string&, const std::string&)>& locate,
     std::string& reply);
