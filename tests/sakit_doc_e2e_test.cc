@@ -2,6 +2,7 @@
 // reviewer's PDF reader would see it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,39 @@ TEST(SakitDoc, TheWholeAnalysisInOneNavigablePdf) {
   std::string first = read_file(dir.file("doc.pdf"));
   ASSERT_EQ(run_program("sakit", {"doc", "licensing.sa", "-o", "again.pdf"}, dir.path()).status, 0);
   EXPECT_TRUE(first == read_file(dir.file("again.pdf")));
+}
+
+// Both examples (a folder of diagram files with minispec files, and a
+// model) and a gallery project give a sound PDF with every diagram in its
+// outline.
+TEST(SakitDoc, TheExamplesAndAGalleryProject) {
+  namespace fs = std::filesystem;
+  const struct {
+    std::string folder;
+    std::vector<std::string> arguments;
+    int diagrams;
+  } projects[] = {{source_dir() + "/examples/orders", {}, 5},
+                  {source_dir() + "/examples/library", {"library.sa"}, 2},
+                  {source_dir() + "/tests/fixtures/gallery", {"payroll.sa"}, 0}};
+  for (const auto& project : projects) {
+    temp_dir dir;
+    for (const auto& e : fs::directory_iterator(project.folder)) {
+      if (e.is_regular_file()) fs::copy_file(e.path(), dir.file(e.path().filename().string()));
+    }
+    std::vector<std::string> args{"doc", "-o", "doc.pdf"};
+    args.insert(args.end(), project.arguments.begin(), project.arguments.end());
+    program_run run = run_program("sakit", args, dir.path());
+    ASSERT_EQ(run.status, 0) << project.folder << run.err;
+    program_run check = run_command("qpdf", {"--check", "doc.pdf"}, dir.path());
+    EXPECT_EQ(check.status, 0) << project.folder << check.out << check.err;
+    int diagrams = 0;
+    for (const outline_item& item : pdf_outline(dir.file("doc.pdf"))) {
+      diagrams += item.title.rfind("Diagram ", 0) == 0 || item.title.rfind("Context", 0) == 0;
+      EXPECT_GT(item.page, 0) << item.title;
+    }
+    if (project.diagrams > 0) EXPECT_EQ(diagrams, project.diagrams) << project.folder;
+    EXPECT_GT(diagrams, 0) << project.folder;
+  }
 }
 
 }  // namespace
