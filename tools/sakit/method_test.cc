@@ -193,6 +193,27 @@ TEST(Method, StoresControlFlowsSplittersAndBoundaryPoints) {
         "\"order\" that enters it",
         "01.DFD:11 balance-extra-output: \"amount\" leaves diagram 0.1 but is no output of process "
         "1 \"Work\" on diagram 0"}},
+      {"a join: the flow that leaves is made of the flows that come in",
+       project_with("order", "order",
+                    "order = PRIMITIVE.\ninvoice = PRIMITIVE.\nparcel = PRIMITIVE.\n"
+                    "shipment notice = invoice + parcel.\n",
+                    "",
+                    "R1,3000,4000\nP2,Pack,5000,6000,600\nP3,Ship,8000,4000,600\n"
+                    "F3,invoice,P1,R1,0,0,0\nF4,parcel,P2,R1,0,0,0\n"
+                    "F5,shipment notice,R1,P3,0,0,0\nF6,order,B1,P2,0,0,0\n"
+                    "F7,done,P3,B2,0,0,0\n"),
+       {}},
+      {"a join that makes data no incoming flow carries",
+       project_with("order", "order",
+                    "order = PRIMITIVE.\ninvoice = PRIMITIVE.\nparcel = PRIMITIVE.\n"
+                    "carrier = PRIMITIVE.\nshipment notice = invoice + parcel + carrier.\n",
+                    "",
+                    "R1,3000,4000\nP2,Pack,5000,6000,600\nP3,Ship,8000,4000,600\n"
+                    "F3,invoice,P1,R1,0,0,0\nF4,parcel,P2,R1,0,0,0\n"
+                    "F5,shipment notice,R1,P3,0,0,0\nF6,order,B1,P2,0,0,0\n"
+                    "F7,done,P3,B2,0,0,0\n"),
+       {"01.DFD:11 splitter-new-data: flow F5 \"shipment notice\" leaves splitter R1, where "
+        "\"invoice\" and \"parcel\" join, but its part \"carrier\" comes in with none of them"}},
       {"a boundary point no flow uses",
        project_with("order", "order", "order = PRIMITIVE.\n", "", "B3,5000,0\n"),
        {"01.DFD:6 boundary-unused: boundary point B3 has no flow"}},

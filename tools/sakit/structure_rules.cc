@@ -147,10 +147,30 @@ void check_splitters(check_run& run, const project_diagram& d) {
       if (carried) continue;
       std::string from;
       for (const project_object* in : incoming)
-        from += (from.empty() ? "" : " or ") + quoted(in->name);
+        from += (from.empty() ? "" : incoming.size() > 2 ? ", " : " and ") + quoted(in->name);
+      const std::string& splitter = d.objects[static_cast<std::size_t>(r)].id();
+      if (incoming.size() > 1 && !m.leaves(b->name).empty()) {
+        // A join: the flow may be made of what comes in. Only its parts
+        // that no incoming flow carries are new.
+        std::vector<std::string> missing;
+        for (const std::string& leaf : m.leaves(b->name)) {
+          bool arrives = false;
+          for (const project_object* in : incoming) {
+            arrives |= leaf == m.key(in->name) || m.parts(in->name).count(leaf) > 0;
+          }
+          if (!arrives) missing.push_back(leaf);
+        }
+        if (missing.empty()) continue;
+        std::string list;
+        for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + quoted(name);
+        run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
+                   describe(*b) + " leaves splitter " + splitter + ", where " + from +
+                       " join, but its part " + list + " comes in with none of them");
+        continue;
+      }
       run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
-                 describe(*b) + " leaves splitter " + d.objects[static_cast<std::size_t>(r)].id() +
-                     " but is no part of " + from + " that enters it");
+                 describe(*b) + " leaves splitter " + splitter + " but is no part of " +
+                     std::string(from) + " that enters it");
     }
   }
 }
