@@ -53,6 +53,10 @@ echo "== sakit site: the project as a web site (open $out/site/index.html)"
 (cd "$out/project" && "$bin/sakit" site -o "$out/site" >/dev/null 2>&1) || true
 echo "   wrote $(ls "$out/site" | wc -l) files into $out/site (diagram 0.1's page shows its minispecs)"
 
+echo "== sakit doc: the whole analysis as one PDF (diagrams, minispecs, dictionary, findings)"
+(cd "$out/project" && "$bin/sakit" doc -o "$out/analysis.pdf" >/dev/null 2>&1)
+echo "   wrote $out/analysis.pdf"
+
 echo "== sakit layout: the lending library, written as text only, laid out into diagram files"
 mkdir -p "$out/library"
 cp "$root"/examples/library/library.sa "$root"/examples/library/data.dct "$out/library/"
@@ -79,3 +83,4 @@ echo "  orders.pdf          the same as PDF"
 echo "  orders-page-N.png   one picture per diagram"
 echo "  library/            the lending library laid out from library.sa, checked and drawn"
 echo "  site/               the order project as a web site (index.html)"
+echo "  analysis.pdf        the order project's analysis document: every diagram, minispec and entry"
