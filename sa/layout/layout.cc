@@ -40,6 +40,8 @@ constexpr int kAttempts = 24;
 constexpr int kSpreadFrom = 5;
 constexpr double kSpreadWidth = 0.8;
 constexpr double kSpreadHeight = 0.75;
+constexpr double kSmallSpreadWidth = 0.55;
+constexpr double kSmallSpreadHeight = 0.5;
 
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
@@ -494,9 +496,13 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
     y0 = std::min(y0, p.at[i].y - p.sizes[i].height / 2);
     y1 = std::max(y1, p.at[i].y + p.sizes[i].height / 2);
   }
-  if (shapes < kSpreadFrom) return;
-  double kx = x1 - x0 < kSpreadWidth * room_x ? kSpreadWidth * room_x / (x1 - x0) : 1.0;
-  double ky = y1 - y0 < kSpreadHeight * room_y ? kSpreadHeight * room_y / (y1 - y0) : 1.0;
+  if (shapes < 2) return;
+  // A few shapes (a context diagram) take the middle of the page, not all
+  // of it: spread far apart they would read as unrelated.
+  double width = shapes < kSpreadFrom ? kSmallSpreadWidth : kSpreadWidth;
+  double height = shapes < kSpreadFrom ? kSmallSpreadHeight : kSpreadHeight;
+  double kx = x1 - x0 < width * room_x ? width * room_x / (x1 - x0) : 1.0;
+  double ky = y1 - y0 < height * room_y ? height * room_y / (y1 - y0) : 1.0;
   // No node may leave the room.
   for (std::size_t i = 0; i < p.at.size(); ++i) {
     double ox = p.at[i].x - cx, oy = p.at[i].y - cy;
