@@ -138,7 +138,9 @@ TEST(SakitDoc, TheExamplesAndAGalleryProject) {
       diagrams += item.title.rfind("Diagram ", 0) == 0 || item.title.rfind("Context", 0) == 0;
       EXPECT_GT(item.page, 0) << item.title;
     }
-    if (project.diagrams > 0) EXPECT_EQ(diagrams, project.diagrams) << project.folder;
+    if (project.diagrams > 0) {
+      EXPECT_EQ(diagrams, project.diagrams) << project.folder;
+    }
     EXPECT_GT(diagrams, 0) << project.folder;
   }
 }
