@@ -8,17 +8,6 @@
 
 namespace {
 
-// A name as the reader takes it back: a comma or asterisk would end it, so
-// they get a backslash.
-std::string file_name_text(const std::string& name) {
-  std::string out;
-  for (char c : name) {
-    if (ends_dfd_name(c)) out += '\\';
-    out += c;
-  }
-  return out;
-}
-
 std::string n(int value) { return std::to_string(value); }
 
 std::string reference(const model_diagram& d, const std::string& id) {
@@ -63,6 +52,15 @@ std::string object_line(const model_diagram& d, const model_object& o) {
 }
 
 }  // namespace
+
+std::string file_name_text(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (ends_dfd_name(c)) out += '\\';
+    out += c;
+  }
+  return out;
+}
 
 std::string write_diagram_file(const model_diagram& d, const std::string& model_file,
                                const std::map<int, std::vector<carried_allowance>>& allowed) {

@@ -19,6 +19,10 @@ constexpr const char* kLaidOutMarkEnd = ": change the model, not this file.";
 // The file's text; every object must have its number and its geometry (a
 // position; a process its radius, an external or store its size).
 // `model_file` is named in the first line.
+// A name as a diagram file holds it: a comma or asterisk would end it, so
+// they get a backslash.
+std::string file_name_text(const std::string& name);
+
 // An allowance of the model carried into the file, after its object's line.
 struct carried_allowance {
   std::string rule;

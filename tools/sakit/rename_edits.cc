@@ -4,6 +4,7 @@
 
 #include "sa/diagram/dfd_lexer.h"
 #include "sa/dictionary/name_form.h"
+#include "sa/model/diagram_writer.h"
 #include "sa/project/minispec_text.h"
 #include "sa/text/ascii_case.h"
 
@@ -183,12 +184,7 @@ renamed_text rename_in_diagram(std::string_view text, const rename_request& r) {
       name += line[end];
     }
     if (!same_data_name(name, r.old_name, r)) continue;
-    std::string written;
-    for (char c : r.new_name) {
-      if (ends_dfd_name(c)) written += '\\';
-      written += c;
-    }
-    line = line.substr(0, comma + 1) + written + line.substr(end);
+    line = line.substr(0, comma + 1) + file_name_text(r.new_name) + line.substr(end);
     ++result.names;
   }
   result.text = joined(lines);
