@@ -23,6 +23,7 @@
 #include "sa/geometry/page.h"
 #include "sa/layout/drawing_metrics.h"
 #include "sa/layout/layout.h"
+#include "sa/model/diagram_writer.h"
 #include "sa/model/model_reader.h"
 #include "sa/project/project.h"
 #include "testing/generated_shapes.h"
@@ -134,6 +135,8 @@ void row(const std::string& what, const drawing_metrics& ours, const drawing_met
               dot.mean_label_distance, ours.area_used, dot.area_used);
 }
 
+int drawings_written = 0;
+
 void compare(const std::string& what, const std::string& text) {
   std::vector<model_error> errors;
   model m = read_model(text, errors);
@@ -169,7 +172,14 @@ void compare(const std::string& what, const std::string& text) {
       sized.objects[i].radius = ours.objects[i].radius;
       sized.objects[i].size = ours.objects[i].size;
     }
-    row(what + " " + d.number, measured(ours), measured(by_dot(sized)));
+    model_diagram dot = by_dot(sized);
+    row(what + " " + d.number, measured(ours), measured(dot));
+    // Both drawings as diagram files, to be drawn side by side with TOLVEX.
+    if (const char* folder = std::getenv("LAYOUT_COMPARE_FILES")) {
+      std::string base = std::string(folder) + "/" + std::to_string(++drawings_written);
+      std::ofstream(base + "-sakit.DFD") << write_diagram_file(ours, what);
+      std::ofstream(base + "-dot.DFD") << write_diagram_file(dot, what);
+    }
   }
 }
 
