@@ -137,7 +137,7 @@ TEST(SakitRename, RenamesInTheDiagramFilesAndMinispecFilesOfAFolder) {
              "T,Shop\r\nP1,Bill,5000,4000,600\r\nE1,Customer,1000,1000,500,300\r\n"
              "S1,order\\, paid,9000,7000,900,300,1\r\n"
              "F1,order\\, paid,P1,S1,0,0,0\r\nF2,bill,P1,E1,0,0,0\r\n");
-  write_file(dir.file("0.MS1"), "Keep each Order, paid in the store.\n");
+  write_file(dir.file("0.MS1"), "Order, paid goes to the store; an ORDER, PAID is another name.\n");
   write_file(dir.file("data.dct"), "order\\, paid = bill.\nbill = PRIMITIVE.\n");
   program_run run = run_program("sakit", {"rename", "order, paid", "settled order"}, dir.path());
   EXPECT_EQ(run.status, 0) << run.err;
@@ -145,7 +145,8 @@ TEST(SakitRename, RenamesInTheDiagramFilesAndMinispecFilesOfAFolder) {
             "T,Shop\r\nP1,Bill,5000,4000,600\r\nE1,Customer,1000,1000,500,300\r\n"
             "S1,settled order,9000,7000,900,300,1\r\n"
             "F1,settled order,P1,S1,0,0,0\r\nF2,bill,P1,E1,0,0,0\r\n");
-  EXPECT_EQ(read_file(dir.file("0.MS1")), "Keep each Settled order in the store.\n");
+  EXPECT_EQ(read_file(dir.file("0.MS1")),
+            "Settled order goes to the store; an ORDER, PAID is another name.\n");
   EXPECT_EQ(read_file(dir.file("data.dct")), "settled order = bill.\nbill = PRIMITIVE.\n");
 }
 

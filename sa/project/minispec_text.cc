@@ -37,20 +37,85 @@ bool in_word(std::string_view text, std::size_t i) {
   return i < text.size() && is_word_char(static_cast<unsigned char>(text[i]));
 }
 
-std::string folded_minispec_text(std::string_view text) {
+std::string spaced_minispec_text(std::string_view text) {
   std::string out;
   out.reserve(text.size());
-  bool blank = false;
+  bool blank = false, line_break = false;
   for (unsigned char c : text) {
     if (is_white(c)) {
       blank = !out.empty();
+      line_break = line_break || c == '\n';
       continue;
     }
-    if (blank) out += ' ';
-    blank = false;
-    out += static_cast<char>(fold(c));
+    if (blank) out += line_break ? '\n' : ' ';
+    blank = line_break = false;
+    out += static_cast<char>(c);
   }
   return out;
+}
+
+std::string folded_minispec_text(std::string_view text) {
+  std::string out = spaced_minispec_text(text);
+  for (char& c : out) c = c == '\n' ? ' ' : static_cast<char>(fold(static_cast<unsigned char>(c)));
+  return out;
+}
+
+std::string data_name_key(std::string_view name, bool ignore_case) {
+  if (ignore_case) return folded_minispec_text(name);
+  std::string out = spaced_minispec_text(name);
+  std::replace(out.begin(), out.end(), '\n', ' ');
+  return out;
+}
+
+namespace {
+
+// True when text[at] begins a sentence or a line: nothing but blanks before
+// it since the text's or a line's start (a list mark "-" or "*" allowed), or
+// a full stop, question or exclamation mark or colon and blanks.
+bool starts_sentence(std::string_view text, std::size_t at) {
+  std::size_t i = at;
+  while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+  if (i == 0 || is_white(static_cast<unsigned char>(text[i - 1]))) return true;
+  char before = text[i - 1];
+  if (before == '.' || before == '?' || before == '!' || before == ':') return true;
+  if (before != '-' && before != '*') return false;
+  --i;
+  while (i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\t')) --i;
+  return i == 0 || is_white(static_cast<unsigned char>(text[i - 1]));
+}
+
+}  // namespace
+
+namespace {
+
+// The keys text[start, end) may stand for: its own, and (when it starts a
+// sentence with a capital) the one with a small first letter; none when the
+// range holds no name.
+int keys_of_words(std::string_view text, std::size_t start, std::size_t end, bool ignore_case,
+                  std::string keys[2]) {
+  if (start >= end || end > text.size()) return 0;
+  keys[0] = data_name_key(text.substr(start, end - start), ignore_case);
+  unsigned char first = static_cast<unsigned char>(keys[0][0]);
+  if (fold(first) == first || !starts_sentence(text, start)) return 1;
+  keys[1] = keys[0];
+  keys[1][0] = static_cast<char>(fold(first));
+  return 2;
+}
+
+}  // namespace
+
+bool words_name(std::string_view text, std::size_t start, std::size_t end, std::string_view key,
+                bool ignore_case) {
+  std::string keys[2];
+  int n = keys_of_words(text, start, end, ignore_case, keys);
+  return std::find(keys, keys + n, key) != keys + n;
+}
+
+bool words_name_one_of(std::string_view text, std::size_t start, std::size_t end,
+                       const std::set<std::string>& keys, bool ignore_case) {
+  std::string own[2];
+  int n = keys_of_words(text, start, end, ignore_case, own);
+  return std::any_of(own, own + n, [&](const std::string& k) { return keys.count(k) > 0; });
 }
 
 bool mentions(std::string_view folded, std::string_view name) {
@@ -94,15 +159,17 @@ std::vector<name_span> words_from(std::string_view text, std::size_t from, std::
 
 }  // namespace
 
-bool mentions_as_itself(std::string_view folded, std::string_view name,
+bool mentions_as_itself(std::string_view folded, std::string_view spaced, std::string_view name,
+                        bool ignore_case,
                         const std::function<bool(std::string_view)>& is_other_name) {
   constexpr std::size_t kLongestName = 6;  // words
-  std::string key = folded_minispec_text(name);
+  std::string key = folded_minispec_text(name), written = data_name_key(name, ignore_case);
   if (key.empty()) return false;
   std::size_t key_words = words_from(key, 0, kLongestName + 1).size();
-  if (key_words == 0) return folded.find(key) != std::string_view::npos;
   for (std::size_t at = folded.find(key); at != std::string_view::npos;
        at = folded.find(key, at + 1)) {
+    if (!words_name(spaced, at, at + key.size(), written, ignore_case)) continue;
+    if (key_words == 0) return true;
     if (!whole_words_at(folded, at, key)) continue;
     // The words around the mention, only as many as a longer name could
     // take: the text may have millions.
@@ -140,15 +207,15 @@ std::vector<name_span> minispec_words(std::string_view text) {
   return words;
 }
 
-bool first_mention(std::string_view text, std::string_view folded_name, text_place& place) {
+bool first_mention(std::string_view text, std::string_view key, bool ignore_case,
+                   text_place& place) {
   std::vector<name_span> words = minispec_words(text);
   for (std::size_t i = 0; i < words.size(); ++i) {
     // A name is a handful of words; longer runs cannot be it.
     for (std::size_t k = i; k < words.size() && k < i + 8; ++k) {
       std::size_t end = words[k].start + words[k].length;
-      std::string run = folded_minispec_text(text.substr(words[i].start, end - words[i].start));
-      if (run.size() > folded_name.size()) break;
-      if (run != folded_name) continue;
+      if (end - words[i].start > 2 * key.size() + 16) break;
+      if (!words_name(text, words[i].start, end, key, ignore_case)) continue;
       std::string_view before = text.substr(0, words[i].start);
       place.line = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
       std::size_t line_start = before.rfind('\n');

@@ -1,16 +1,39 @@
-// Minispec text as the checker reads it: names are found in it as the
-// dictionary reader folds them (letter case, runs of blanks, a line break
-// inside a name counting as a blank), as whole words.
+// Minispec text as the checker reads it: names are found in it as whole
+// words and compared as the dictionary compares them (runs of blanks folded,
+// a line break inside a name counting as a blank; letter case counting unless
+// the dictionary ignores it, except that a name may start a sentence or a
+// line with a capital).
 #pragma once
 
 #include <functional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
 
-// The text folded for matching: letters in lower case (ASCII and Latin-1),
-// every run of white space one blank, none at the ends.
+// The text folded for finding names: letters in lower case (ASCII and
+// Latin-1), every run of white space one blank, none at the ends.
 std::string folded_minispec_text(std::string_view text);
+
+// The same text with its letters as written and a line break where a run of
+// white space held one: the same length and places as the folded text, for
+// comparing what was found there.
+std::string spaced_minispec_text(std::string_view text);
+
+// The key a data name is compared by: runs of white space one blank, letters
+// folded only when names are compared without letter case (the dictionary's
+// choice, `names_ignore_case`). Two names are the same data to the minispec
+// rules exactly when their keys are equal.
+std::string data_name_key(std::string_view name, bool ignore_case);
+
+// True when the words text[start, end) name the data whose key is `key`:
+// their key is `key`, or they start a sentence or a line with a capital
+// where the name has a small letter. `text` is as written or spaced.
+bool words_name(std::string_view text, std::size_t start, std::size_t end, std::string_view key,
+                bool ignore_case);
+// The same for any of a set of keys.
+bool words_name_one_of(std::string_view text, std::size_t start, std::size_t end,
+                       const std::set<std::string>& keys, bool ignore_case);
 
 // True when `name` appears in `folded` (a folded_minispec_text) as whole
 // words: neither a letter nor a digit right before or after it.
@@ -30,17 +53,21 @@ struct name_span {
 std::vector<name_span> minispec_words(std::string_view text);
 
 // True when `name` appears in `folded` as whole words at least once as
-// itself: not as part of a longer run of words (up to six in all) that
-// `is_other_name` says is another data name ("invoice" in "invoice number"
-// is a mention of "invoice number" only). Names are taken longest first.
-bool mentions_as_itself(std::string_view folded, std::string_view name,
+// itself: written as the name (`words_name` over `spaced`, the same text's
+// spaced_minispec_text), and not as part of a longer run of words (up to six
+// in all) that `is_other_name` says is another data name ("invoice" in
+// "invoice number" is a mention of "invoice number" only). Names are taken
+// longest first.
+bool mentions_as_itself(std::string_view folded, std::string_view spaced, std::string_view name,
+                        bool ignore_case,
                         const std::function<bool(std::string_view)>& is_other_name);
 
-// Where `name` (folded) is first mentioned as whole words in the original
-// text: the line (0 for the first) and the column (1 for the first
-// character). False when it is not.
+// Where the data whose key is `key` is first mentioned as whole words in
+// the original text: the line (0 for the first) and the column (1 for the
+// first character). False when it is not.
 struct text_place {
   int line = 0;
   int column = 1;
 };
-bool first_mention(std::string_view text, std::string_view folded_name, text_place& place);
+bool first_mention(std::string_view text, std::string_view key, bool ignore_case,
+                   text_place& place);

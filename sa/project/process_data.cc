@@ -33,11 +33,12 @@ std::set<std::string> process_data_names(name_meanings& meanings, const project_
     bool touches = f.source == process || f.destination == process;
     if (!touches) continue;
     for (const std::string& n : flow_data_names(meanings, d, f)) {
-      own.insert(folded_minispec_text(n));
+      own.insert(data_name_key(n, names_ignore_case()));
     }
     for (int end : {f.source, f.destination}) {
       if (end >= 0 && d.objects[static_cast<std::size_t>(end)].letter == 'S')
-        own.insert(folded_minispec_text(d.objects[static_cast<std::size_t>(end)].name));
+        own.insert(
+            data_name_key(d.objects[static_cast<std::size_t>(end)].name, names_ignore_case()));
     }
   }
   return own;

@@ -19,7 +19,7 @@ std::vector<std::string> flow_data_names(name_meanings& meanings, const project_
                                          const project_object& flow);
 
 // Every such name of the flows of process `process` (an index into
-// d.objects), and the names of the stores they touch, folded as minispec
-// text is (folded_minispec_text).
+// d.objects), and the names of the stores they touch, each as its
+// data_name_key (the dictionary's choice of letter case).
 std::set<std::string> process_data_names(name_meanings& meanings, const project_diagram& d,
                                          int process);

@@ -36,11 +36,13 @@ files project_with(const std::string& parent_in, const std::string& child_in,
 // Each finding as "FILE:LINE rule: message", an allowed one followed by
 // "(allowed: REASON)".
 findings_t check(const files& project_files, const std::vector<std::string>& arguments = {},
-                 const rule_selection& rules = {}) {
+                 const rule_selection& rules = {}, bool ignore_case = false) {
   scoped_temp_cwd cwd;
   for (const auto& [name, text] : project_files) write_file(name, text);
   captured_streams quiet;
-  project p = load_project(arguments, {});
+  load_options options;
+  options.ignore_case = ignore_case;
+  project p = load_project(arguments, options);
   name_meanings meanings(p.has_dictionary);
   findings_t out;
   for (const finding& f : check_project(p, meanings, rules)) {
@@ -365,9 +367,24 @@ TEST(Method, Minispecs) {
   } cases[] = {
       {"a project that keeps no minispec is not asked for them", leveled({}), {}},
       {"a minispec that names every input and output, one by an alias, one across a line",
-       leveled({{"0.MS2", "Take the Invoice,\nwrite it to the\nLEDGER and send a receipt.\n"},
+       leveled({{"0.MS2", "Take the invoice,\nwrite it to the\nLedger and send a receipt.\n"},
                 {"01.MS1", "For each order: make the bill.\n"}}),
        {}},
+      // Names in a minispec are the dictionary's names, compared as the
+      // dictionary compares them; a sentence or a line may start with a
+      // capital (Yourdon, process specifications: structured English uses
+      // the dictionary's terms).
+      {"a name that starts a sentence or a line may take a capital",
+       leveled({{"0.MS2", "Invoice in hand:\n- Receipt to the customer.\nLedger gets it.\n"},
+                {"01.MS1", "Order arrives. Bill follows.\n"}}),
+       {}},
+      {"elsewhere letter case counts as in the dictionary",
+       leveled({{"0.MS2", "Take the Invoice, send a receipt to the LEDGER.\n"},
+                {"01.MS1", "For each order: make the bill.\n"}}),
+       {"0.MS2:1 minispec-input-unused: input \"bill\" of process 2 \"Pay\" never appears in "
+        "its minispec",
+        "0.MS2:1 minispec-output-unmade: output \"Ledger\" of process 2 \"Pay\" never appears "
+        "in its minispec"}},
       {"a primitive process without one, where the project keeps some",
        leveled({{"0.MS2", "bill Ledger receipt\n"}}),
        {"01.DFD:3 minispec-missing: process 1 \"Step\" has neither a child diagram nor a "
@@ -463,4 +480,8 @@ TEST(Method, Minispecs) {
   rule_selection quiet;
   quiet.disabled.insert("store-write-only");  // the ledger is only written here
   for (const auto& c : cases) EXPECT_EQ(check(c.project, {}, quiet), c.expected) << c.what;
+  // -i makes the dictionary ignore letter case, and the minispecs with it.
+  files shouted = leveled({{"0.MS2", "Take the Invoice, send a receipt to the LEDGER.\n"},
+                           {"01.MS1", "For each ORDER: make the Bill.\n"}});
+  EXPECT_EQ(check(shouted, {}, quiet, true), findings_t{});
 }

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -46,6 +47,8 @@ struct project_names {
   std::unordered_set<std::string> all;
   std::unordered_set<std::string> data;
   std::unordered_set<std::string> first_words;  // of `data`: where a run may start
+  // Of each name in `data`, the keys of the names that fold to it.
+  std::unordered_map<std::string, std::set<std::string>> keys;
 };
 
 project_names data_names(const project& p) {
@@ -55,7 +58,9 @@ project_names data_names(const project& p) {
       if ((!o.is_flow() && o.letter != 'S') || o.name.empty()) continue;
       std::string folded = folded_minispec_text(o.name);
       names.all.insert(folded);
-      if (folded.find(' ') != std::string::npos) names.data.insert(folded);
+      if (folded.find(' ') == std::string::npos) continue;
+      names.data.insert(folded);
+      names.keys[folded].insert(data_name_key(o.name, names_ignore_case()));
     }
   }
   if (p.has_dictionary) {
@@ -63,7 +68,9 @@ project_names data_names(const project& p) {
       if (!e->name) continue;
       std::string folded = folded_minispec_text(e->name);
       names.all.insert(folded);
-      if (folded.find(' ') != std::string::npos) names.data.insert(folded);
+      if (folded.find(' ') == std::string::npos) continue;
+      names.data.insert(folded);
+      names.keys[folded].insert(data_name_key(e->name, names_ignore_case()));
     }
   }
   for (const std::string& name : names.data) {
@@ -73,9 +80,11 @@ project_names data_names(const project& p) {
   return names;
 }
 
-// The data names a minispec's text names, each run of words taken as the
-// longest data name it begins (up to six words), as the site links them.
-std::vector<std::string> named_data(const std::string& folded, const project_names& names) {
+// The data names a minispec's text names (their keys), each run of words
+// taken as the longest data name it begins (up to six words), as the site
+// links them. `spaced` is the same text as written.
+std::vector<std::string> named_data(const std::string& folded, const std::string& spaced,
+                                    const project_names& names) {
   constexpr std::size_t kLongestName = 6;
   std::vector<std::string> found;
   std::string first;
@@ -97,12 +106,17 @@ std::vector<std::string> named_data(const std::string& folded, const project_nam
     if (run.size() > kLongestName) run.resize(kLongestName);
     std::size_t taken = end;
     for (std::size_t j = run.size(); j-- > 0;) {
-      std::string name = folded.substr(i, run[j].start + run[j].length);
-      if (names.data.count(name)) {
-        found.push_back(name);
-        taken = i + run[j].start + run[j].length;
-        break;
+      std::size_t length = run[j].start + run[j].length;
+      auto keys = names.keys.find(folded.substr(i, length));
+      if (keys == names.keys.end()) continue;
+      const std::string* key = nullptr;
+      for (const std::string& k : keys->second) {
+        if (words_name(spaced, i, i + length, k, names_ignore_case())) key = &k;
       }
+      if (key == nullptr) continue;
+      found.push_back(*key);
+      taken = i + length;
+      break;
     }
     i = taken;
   }
@@ -113,17 +127,18 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
                     const project_names& project_data) {
   const std::unordered_set<std::string>& known = project_data.all;
   const project_object& process = d.objects[static_cast<std::size_t>(p)];
-  std::string folded = folded_minispec_text(ms.text);
+  std::string folded = folded_minispec_text(ms.text), spaced = spaced_minispec_text(ms.text);
+  bool ignore_case = names_ignore_case();
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   std::set<std::string> said;
-  // Folded: what the process's flows carry.
+  // Keys of what the process's flows carry.
   std::set<std::string> own = process_data_names(run.meanings(), d, p);
   // Data of other processes, or of none: the minispec uses what its
   // process has no flow for.
-  for (const std::string& name : named_data(folded, project_data)) {
+  for (const std::string& name : named_data(folded, spaced, project_data)) {
     if (own.count(name) || !said.insert("foreign " + name).second) continue;
     text_place at;
-    if (!first_mention(ms.text, name, at)) at = {};
+    if (!first_mention(ms.text, name, ignore_case, at)) at = {};
     run.report_in("minispec-foreign-data", d, p, ms.file, ms.line + at.line,
                   "the minispec of " + owner + " names " + quoted(name) +
                       ", which no flow of the process carries",
@@ -140,9 +155,10 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
     for (const std::string& n : names) {
       if (mentioned) break;
       std::string itself = folded_minispec_text(n);
-      mentioned = mentions_as_itself(folded, n, [&](std::string_view run_of_words) {
-        return run_of_words != itself && known.count(std::string(run_of_words)) > 0;
-      });
+      mentioned =
+          mentions_as_itself(folded, spaced, n, ignore_case, [&](std::string_view run_of_words) {
+            return run_of_words != itself && known.count(std::string(run_of_words)) > 0;
+          });
     }
     if (mentioned) continue;
     for (bool input : {true, false}) {

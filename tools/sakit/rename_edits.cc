@@ -26,9 +26,9 @@ std::vector<std::string> owned_lines(std::string_view text) {
 }
 
 // Whole-word mentions of the old name in one line of prose, as the minispec
-// rules find them (letter case folded).
+// rules find them.
 int replace_mentions(std::string& line, const rename_request& r) {
-  std::string wanted = folded_minispec_text(r.old_name);
+  std::string wanted = data_name_key(r.old_name, r.ignore_case);
   if (wanted.empty()) return 0;
   std::vector<name_span> words = minispec_words(line);
   std::string out;
@@ -37,10 +37,9 @@ int replace_mentions(std::string& line, const rename_request& r) {
   for (std::size_t i = 0; i < words.size(); ++i) {
     for (std::size_t k = i; k < words.size() && k < i + 8; ++k) {
       std::size_t end = words[k].start + words[k].length;
-      std::string run =
-          folded_minispec_text(std::string_view(line).substr(words[i].start, end - words[i].start));
-      if (run.size() > wanted.size()) break;
-      if (run != wanted) continue;
+      // A name is a handful of words; longer runs cannot be it.
+      if (end - words[i].start > 2 * wanted.size() + 16) break;
+      if (!words_name(line, words[i].start, end, wanted, r.ignore_case)) continue;
       std::string replacement = r.new_name;
       // "Zoning clearance is ..." stays a sentence that starts with a capital.
       char first = line[words[i].start];

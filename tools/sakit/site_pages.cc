@@ -276,7 +276,7 @@ std::string linked_minispec(const project& p, const std::string& text,
       for (std::size_t j = std::min(words.size(), i + kLongestName); j-- > i;) {
         std::size_t end = words[j].start + words[j].length;
         std::string run = text.substr(words[i].start, end - words[i].start);
-        if (!data.count(folded_minispec_text(run))) continue;
+        if (!words_name_one_of(text, words[i].start, end, data, names_ignore_case())) continue;
         if (const dict_entry* e = entry_of(p, run)) {
           found = e;
           last = j;
@@ -330,7 +330,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       for (std::size_t j = i; j < words.size() && j < i + 6; ++j) {
         std::size_t end = words[j].start + words[j].length;
         std::string run(text.substr(words[i].start, end - words[i].start));
-        if (!data.count(folded_minispec_text(run))) continue;
+        if (!words_name_one_of(text, words[i].start, end, data, names_ignore_case())) continue;
         const dict_entry* e = entry_of(p, run);
         if (e && named.insert(e).second) {
           used[e].push_back(link(diagram_page(ms.number) + "#" + minispec_anchor(ms.process),
