@@ -42,7 +42,8 @@ struct missing_part {
 struct coverage {
   cover how = cover::none;
   std::vector<missing_part> missing;
-  bool undecided = false;  // the walk met the expansion bound
+  bool undecided = false;  // the walk met the expansion bound or a cycle
+  std::string cycle;       // the name whose definition leads back into the walk
 };
 
 // Walks a parent flow's definition against the keys of the child's flows.
@@ -54,7 +55,8 @@ class coverage_walk {
   coverage of_entry(const dict_entry* e) {
     coverage c;
     c.how = name(e, true, c.missing);
-    c.undecided = steps_ > name_meanings::kMaxParts;
+    c.cycle = cycle_;
+    c.undecided = steps_ > name_meanings::kMaxParts || !cycle_.empty();
     return c;
   }
 
@@ -62,6 +64,9 @@ class coverage_walk {
   cover name(const dict_entry* e, bool required, std::vector<missing_part>& missing) {
     if (arrived_.count(meanings_.key(e))) return cover::full;
     definition d = effective_definition(e);
+    // A datum that contains itself has no parts to count (dictionary-cycle
+    // says so): the balance through it is not decided.
+    if (d.kind == def_kind::node && on_path_.count(e) && cycle_.empty()) cycle_ = e->name;
     if (d.kind != def_kind::node || on_path_.count(e) || ++steps_ > name_meanings::kMaxParts) {
       // A leaf, or a cycle back into the walk: the name itself is missing.
       if (!on_path_.count(e)) missing.push_back({e->name, required});
@@ -132,6 +137,7 @@ class coverage_walk {
   const std::set<std::string>& arrived_;
   std::set<const dict_entry*> on_path_;
   std::size_t steps_ = 0;
+  std::string cycle_;
 };
 
 // Outside a child diagram: its boundary points, the externals drawn on it,
@@ -207,12 +213,15 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
   std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
   const char* kind = dir.input ? "input" : "output";
   std::string where = "diagram " + child.number;
-  auto undecided = [&](const project_diagram& d, const side_flow& f) {
+  auto undecided = [&](const project_diagram& d, const side_flow& f,
+                       const std::string& cycle = {}) {
+    std::string why =
+        cycle.empty() ? "reaches more than " + std::to_string(name_meanings::kMaxParts) + " names"
+                      : "runs in a cycle back to " + quoted(cycle);
     run.report("balance-undecided", d, f.index,
-               "the definition of " + quoted(f.name) + " reaches more than " +
-                   std::to_string(name_meanings::kMaxParts) +
-                   " names: its balance between process " + std::to_string(process.number) +
-                   " and " + where + " is not decided");
+               "the definition of " + quoted(f.name) + " " + why +
+                   ": its balance between process " + std::to_string(process.number) + " and " +
+                   where + " is not decided");
   };
   bool parent_undecided = false;
   for (const side_flow& p : dir.parent) {
@@ -243,7 +252,7 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
     coverage c;
     if (e != nullptr) c = coverage_walk(m, child_keys).of_entry(e);
     if (c.undecided) {
-      undecided(parent, p);
+      undecided(parent, p, c.cycle);
       parent_undecided = true;
       continue;
     }

@@ -21,7 +21,7 @@ const std::vector<rule_info>& check_rules() {
        "a flow of a parent process that arrives in the child diagram as the other kind (data "
        "or control)"},
       {"balance-undecided", severity::warning,
-       "a balance left undecided: a definition reaches too many names"},
+       "a balance left undecided: a definition reaches too many names or runs in a cycle"},
       {"black-hole", severity::error, "a process with inputs and no outputs"},
       {"miracle", severity::error, "a process with outputs and no inputs"},
       {"gray-hole", severity::warning, "a process output that shares no part with its inputs",

@@ -306,6 +306,16 @@ TEST(Method, ACircularDefinitionIsAnErrorAtTheEntryThatClosesIt) {
                                   "contain itself",
                                   "data.dct:6 dictionary-cycle: the definition of \"self\" closes "
                                   "a cycle through \"self\": a datum cannot contain itself"}));
+  // Balancing through such a datum stops: its parts cannot be counted.
+  files through = project_with("order", "item",
+                               "order = item + total.\nitem = PRIMITIVE.\ntotal = amount + "
+                               "order.\namount = PRIMITIVE.\n");
+  EXPECT_EQ(check(through),
+            (findings_t{"0.DFD:4 balance-undecided: the definition of \"order\" runs in a cycle "
+                        "back to \"order\": its balance between process 1 and diagram 0.1 is not "
+                        "decided",
+                        "data.dct:4 dictionary-cycle: the definition of \"total\" closes a cycle "
+                        "through \"order\", \"total\": a datum cannot contain itself"}));
 }
 
 // A redefinition is ignored (DeMarco: one definition per name); the finding
