@@ -51,7 +51,9 @@ TEST(BrannoxProgram, ReadsDosFilesAndAnswersTheQuestionFromStandardInput) {
 TEST(BrannoxProgram, AStoppedRunLeavesTheOldOutputWhole) {
   temp_dir dir;
   std::string dictionary;
-  for (int i = 0; i < 20000; ++i) dictionary += "entry " + std::to_string(i) + " = a + b.\n";
+  // Over 2 MB of output, so that the third write (after the question's) is
+  // the output's second megabyte: the run stops in the middle of it.
+  for (int i = 0; i < 100000; ++i) dictionary += "entry " + std::to_string(i) + " = a + b.\n";
   write_file(dir.file("data.dct"), dictionary);
   write_file(dir.file("pretty.dct"), "the old pretty dictionary\n");
   chmod(dir.file("pretty.dct").c_str(), 0640);
@@ -71,7 +73,7 @@ TEST(BrannoxProgram, AStoppedRunLeavesTheOldOutputWhole) {
     EXPECT_EQ(files, 2u) << sig;  // data.dct and pretty.dct, nothing else
   }
   ASSERT_EQ(run_program("brannox", {}, dir.path(), "y\n").status, 0);
-  EXPECT_NE(read_file(dir.file("pretty.dct")).find("entry 19999 =   a + b."), std::string::npos);
+  EXPECT_NE(read_file(dir.file("pretty.dct")).find("entry 99999 =   a + b."), std::string::npos);
   struct stat st;
   ASSERT_EQ(stat(dir.file("pretty.dct").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);

@@ -157,9 +157,10 @@ TEST(DictionaryReader, BlanksInNamesFoldAndCountAsScanned) {
   }
 }
 
-// Large texts are scanned on a thread of their own; a stream of unknown size
-// is scanned in turn. Both must read alike, messages included.
-TEST(DictionaryReader, ScanningOnAThreadReadsAsScanningInTurn) {
+// A megabyte text in memory and the same text from a stream of unknown size
+// reach the reader in different pieces, so batches of tokens end at other
+// places: both must read alike, messages and their lines included.
+TEST(DictionaryReader, ATextReadsAlikeFromMemoryAndFromAStream) {
   std::string text;
   for (int i = 0; i < 40000; ++i) {
     std::string n = "e" + std::to_string(i);
@@ -169,7 +170,7 @@ TEST(DictionaryReader, ScanningOnAThreadReadsAsScanningInTurn) {
     if (i % 3000 == 5) text += n + " = TBD.\n";
   }
   ASSERT_GT(text.size(), std::size_t{1} << 20);
-  dictionary_read threaded = read_dictionary_text(text);
+  dictionary_read from_memory = read_dictionary_text(text);
 
   dict_store_reset();
   dict_reader_reset();
@@ -178,13 +179,13 @@ TEST(DictionaryReader, ScanningOnAThreadReadsAsScanningInTurn) {
   FILE* stream = fmemopen(text.data(), text.size(), "r");
   ASSERT_NE(stream, nullptr);
   text_reader in(stream);
-  EXPECT_EQ(read_dictionary(in), threaded.result);
+  EXPECT_EQ(read_dictionary(in), from_memory.result);
   std::fclose(stream);
-  EXPECT_EQ(dict_entry_count, threaded.entries);
-  EXPECT_EQ(dict_error_count, threaded.errors);
-  EXPECT_TRUE(same_text(threaded.messages, streams.err()));
-  EXPECT_NE(threaded.messages, "");
-  EXPECT_TRUE(same_text(threaded.dump, dump_dictionary()));
+  EXPECT_EQ(dict_entry_count, from_memory.entries);
+  EXPECT_EQ(dict_error_count, from_memory.errors);
+  EXPECT_TRUE(same_text(from_memory.messages, streams.err()));
+  EXPECT_NE(from_memory.messages, "");
+  EXPECT_TRUE(same_text(from_memory.dump, dump_dictionary()));
 }
 
 std::string nested_choices(int depth) {

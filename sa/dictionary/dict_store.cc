@@ -426,11 +426,6 @@ void relink_entries(dict_entry** order, std::size_t count) {
   release_index();  // it would name the wrong first entries now
 }
 
-memory_stretch store_free_memory() {
-  arena& a = store().memory;
-  return {a.free_start(), a.free_end()};
-}
-
 void release_index() {
   store_state& s = store();
   s.index.reset(s.ignore_case);

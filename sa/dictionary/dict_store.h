@@ -205,15 +205,6 @@ void relink_entries(dict_entry** order, std::size_t count);
 // caller about to reorder a large store, which has no lookups to do.
 void release_index();
 
-// The free stretch of the store's memory that its next records will take
-// (both none before the first). A reading thread may have another thread
-// prefault it (huge_pages.h) meanwhile.
-struct memory_stretch {
-  char* start;
-  char* end;
-};
-memory_stretch store_free_memory();
-
 // Prints "Out of memory!" once per run; used by every allocation of the store.
 void report_store_out_of_memory();
 

@@ -28,23 +28,6 @@ TEST(Arena, GivesAlignedZeroedStorageAndReleasesEveryChunk) {
   EXPECT_EQ(sa_live_blocks(), before);
 }
 
-TEST(Arena, PrefaultingItsFreeStretchChangesNothingInIt) {
-  // A reading thread prefaults the store's free memory while another writes
-  // into it: what was written there must stay.
-  arena a;
-  auto* used = static_cast<unsigned char*>(a.allocate(64));
-  ASSERT_NE(used, nullptr);
-  std::memset(used, 0xA5, 64);
-  char* start = a.free_start();
-  char* end = a.free_end();
-  ASSERT_LT(start, end);
-  std::memset(start, 0x5A, static_cast<std::size_t>(end - start));
-  prefault_for_writing(used, static_cast<std::size_t>(end - reinterpret_cast<char*>(used)));
-  for (int i = 0; i < 64; ++i) ASSERT_EQ(used[i], 0xA5);
-  for (char* p = start; p < end; ++p) ASSERT_EQ(static_cast<unsigned char>(*p), 0x5A);
-  EXPECT_EQ(static_cast<char*>(a.allocate(8)), start);  // the next request comes from there
-}
-
 TEST(Arena, HonoursTheFailureHook) {
   arena a;
   sa_fail_allocation(1);

@@ -6,9 +6,3 @@
 #include <cstddef>
 
 void advise_huge_pages(void* block, std::size_t size);
-
-// Has the kernel map the pages of [start, start + size) for writing now,
-// without changing what they hold, so that the thread that writes them
-// later does not stop for each page. Another thread may be writing them
-// meanwhile. Does nothing where the kernel cannot.
-void prefault_for_writing(const void* start, std::size_t size);

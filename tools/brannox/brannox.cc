@@ -3,6 +3,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstddef>
+#include <memory>
+#include <new>
+
 #include "sa/dictionary/dict_reader.h"
 #include "sa/dictionary/dict_store.h"
 #include "sa/platform/file_exists.h"
@@ -66,6 +70,11 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
   }
   // Written beside the output and renamed over it at the end: a run stopped
   // part way leaves the old output whole, never a dictionary cut mid-entry.
+  // The output's buffer outlives the file (declared first, gone last).
+  // glibc takes no size from setvbuf without a buffer: it would write 4 KB
+  // at a time (38,000 system calls for a million entries).
+  constexpr std::size_t kOutputBuffer = 1 << 20;
+  std::unique_ptr<char[]> buffer(new (std::nothrow) char[kOutputBuffer]);
   replacing_file output;
   FILE* out = output.open(o.output);
   if (out == nullptr) {
@@ -74,7 +83,7 @@ int run_brannox(int argc, const char* const* argv, FILE* answers) {
     return 2;
   }
   // Large blocks: the output of a large dictionary is as large as its input.
-  std::setvbuf(out, nullptr, _IOFBF, 1 << 20);
+  if (buffer) std::setvbuf(out, buffer.get(), _IOFBF, kOutputBuffer);
   writer.set_output(out);
   if (talk) std::fprintf(err, "\n* Opened output dictionary %s *\n", o.output.c_str());
 

@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <exception>
-#include <thread>
+#include <cstring>
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/dictionary/name_writer.h"
@@ -61,109 +60,41 @@ entry_order::~entry_order() {
   sa_free(classes_);
 }
 
-namespace {
-
-// Runs `a` on a helper thread and `b` on this one, or both here when no
-// thread can be had.
-template <typename A, typename B>
-void side_by_side(A a, B b) {
-  std::thread helper;
-  try {
-    helper = std::thread(a);
-  } catch (const std::exception&) {
-    a();
-  }
-  b();
-  if (helper.joinable()) helper.join();
-}
-
-// Keys for `count` entries of the list from `from` on, following `next`
-// (forwards) or `prev` (backwards), into items[0, count), sorted. False when
-// the list ends early.
-bool key_and_sort(dict_entry* from, bool forwards, sort_item* items, std::size_t count, bool fold) {
-  dict_entry* e = from;
-  for (std::size_t i = 0; i < count; ++i) {
-    if (e == nullptr) return false;
-    items[i] = make_sort_item(e, fold);
-    e = forwards ? e->next : e->prev;
-  }
-  std::sort(items, items + count, sorts_before);
-  return true;
-}
-
-// How far ahead of the merge the entries of both runs are asked for, when
-// their sections are to be found.
-constexpr std::size_t kClassifyAhead = 16;
-
-// The items [0, middle) and [middle, n), each sorted, merged into `order`
-// (with each entry's sections into `classes`, when there is a classifier):
-// this thread takes the first half of the result from the fronts, a helper
-// the second half from the backs. On equal keys the first run's item comes
-// first either way, so the halves meet without a gap or an overlap.
-void merge_from_both_ends(const sort_item* items, std::size_t middle, std::size_t n,
-                          dict_entry** order, std::uint8_t* classes, section_classifier classify) {
-  std::size_t half = n / 2;
-  auto put = [=](std::size_t k, dict_entry* e) {
-    order[k] = e;
-    if (classes) classes[k] = classify(e);
-  };
-  auto from_fronts = [=] {
-    std::size_t a = 0, b = middle;
-    for (std::size_t k = 0; k < half; ++k) {
-      if (classes) {
-        if (a + kClassifyAhead < middle) __builtin_prefetch(items[a + kClassifyAhead].entry);
-        if (b + kClassifyAhead < n) __builtin_prefetch(items[b + kClassifyAhead].entry);
-      }
-      bool take_a = b == n || (a < middle && !sorts_before(items[b], items[a]));
-      put(k, (take_a ? items[a++] : items[b++]).entry);
-    }
-  };
-  auto from_backs = [=] {
-    std::size_t a = middle, b = n;  // one past the next item of each run
-    for (std::size_t k = n; k > half; --k) {
-      if (classes) {
-        if (a > kClassifyAhead) __builtin_prefetch(items[a - 1 - kClassifyAhead].entry);
-        if (b > middle + kClassifyAhead) __builtin_prefetch(items[b - 1 - kClassifyAhead].entry);
-      }
-      bool take_b = a == 0 || (b > middle && !sorts_before(items[b - 1], items[a - 1]));
-      put(k - 1, (take_b ? items[--b] : items[--a]).entry);
-    }
-  };
-  side_by_side(from_backs, from_fronts);
-}
-
-}  // namespace
-
 entry_order sort_entries(section_classifier classify) {
   std::size_t n = entry_total();
   if (n == 0) return {};
   release_index();  // the new order outdates it; its memory serves the sort
   auto* items = static_cast<sort_item*>(sa_alloc(n * sizeof(sort_item)));
   if (items == nullptr) return {};
-  auto** order = static_cast<dict_entry**>(sa_alloc(n * sizeof(dict_entry*)));
-  if (order == nullptr) {
-    sa_free(items);
-    return {};
-  }
-  // Each half of the list is walked, keyed and sorted on a thread of its own
-  // (walking a list waits for each link in turn; two walks wait side by
-  // side), the second half from the end.
+  dict_entry* e = first_entry();
   bool fold = names_ignore_case();
-  std::size_t middle = n / 2;
-  bool front_whole = false, back_whole = false;
-  side_by_side(
-      [&] { back_whole = key_and_sort(last_entry(), false, items + middle, n - middle, fold); },
-      [&] { front_whole = key_and_sort(first_entry(), true, items, middle, fold); });
-  if (!front_whole || !back_whole) {  // the count and the list disagree
-    sa_free(order);
-    sa_free(items);
-    return {};
+  for (std::size_t i = 0; i < n; ++i, e = e->next) {
+    if (e == nullptr) {  // the count and the list disagree
+      sa_free(items);
+      return {};
+    }
+    items[i] = make_sort_item(e, fold);
   }
+  // A lambda, not the function's address: the comparison is then inlined.
+  std::sort(items, items + n,
+            [](const sort_item& a, const sort_item& b) { return sorts_before(a, b); });
   // Without memory for the sections they are found later, by whoever needs
   // them.
   auto* classes = classify ? static_cast<std::uint8_t*>(sa_alloc(n)) : nullptr;
-  merge_from_both_ends(items, middle, n, order, classes, classify);
+  constexpr std::size_t kClassifyAhead = 16;  // entries asked for ahead of the one classified
+  // The order takes the items' own memory (an entry's place is at most its
+  // item's, so each item is read before its bytes are written over): the
+  // peak of a million entries is 8 MB lower than with an array of its own.
+  auto* place = reinterpret_cast<unsigned char*>(items);
+  for (std::size_t k = 0; k < n; ++k) {
+    dict_entry* entry = items[k].entry;
+    if (classes) {
+      if (k + kClassifyAhead < n) __builtin_prefetch(items[k + kClassifyAhead].entry);
+      classes[k] = classify(entry);
+    }
+    std::memcpy(place + k * sizeof(dict_entry*), &entry, sizeof entry);
+  }
+  auto** order = reinterpret_cast<dict_entry**>(place);
   relink_entries(order, n);
-  sa_free(items);
   return entry_order(order, classes, n);
 }

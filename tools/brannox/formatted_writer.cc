@@ -6,24 +6,6 @@
 
 #include "sa/dictionary/name_writer.h"
 
-text_buffer::~text_buffer() { std::free(data_); }
-
-void text_buffer::grow_and_append(const char* text, std::size_t size) {
-  // Once failed, the text is void and is laid out again elsewhere.
-  if (failed_) return;
-  std::size_t wanted = capacity_ ? capacity_ : 1 << 16;
-  while (wanted - size_ < size) wanted *= 2;
-  auto* grown = static_cast<char*>(std::realloc(data_, wanted));
-  if (grown == nullptr) {
-    failed_ = true;
-    return;
-  }
-  data_ = grown;
-  capacity_ = wanted;
-  std::memcpy(data_ + size_, text, size);
-  size_ += size;
-}
-
 int display_width(std::string_view text) {
   int w = 0;
   for (char c : text) {

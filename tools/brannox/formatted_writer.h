@@ -5,58 +5,12 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
-#include <cstring>
 #include <string_view>
-
-// Text laid out in memory, for a writer that works beside the one writing
-// the output. It never throws: without memory it only records the failure.
-class text_buffer {
- public:
-  text_buffer() = default;
-  text_buffer(const text_buffer&) = delete;
-  text_buffer& operator=(const text_buffer&) = delete;
-  ~text_buffer();
-
-  void append(const char* text, std::size_t size) {
-    if (capacity_ - size_ >= size) {
-      std::memcpy(data_ + size_, text, size);
-      size_ += size;
-    } else {
-      grow_and_append(text, size);
-    }
-  }
-  void append(char c) {
-    if (size_ < capacity_)
-      data_[size_++] = c;
-    else
-      grow_and_append(&c, 1);
-  }
-  // Empties the buffer and keeps its memory.
-  void clear() {
-    size_ = 0;
-    failed_ = false;
-  }
-  bool failed() const { return failed_; }
-  const char* data() const { return data_; }
-  std::size_t size() const { return size_; }
-
- private:
-  void grow_and_append(const char* text, std::size_t size);
-
-  char* data_ = nullptr;
-  std::size_t size_ = 0;
-  std::size_t capacity_ = 0;
-  bool failed_ = false;
-};
 
 class formatted_writer {
  public:
   explicit formatted_writer(FILE* out) : out_(out) {}
-  void set_output(FILE* out) {
-    out_ = out;
-    memory_ = nullptr;
-  }
-  void set_output(text_buffer* memory) { memory_ = memory; }
+  void set_output(FILE* out) { out_ = out; }
 
   int column() const { return column_; }
   int margin() const { return margin_; }
@@ -107,9 +61,6 @@ class formatted_writer {
   // notation). Takes no memory.
   void put_unbroken_name(std::string_view prefix, const char* name, name_escapes escapes,
                          std::string_view suffix = {});
-  // Text laid out by a copy of this writer that began in this writer's
-  // state and ended in it again; the state stays as it is.
-  void put_laid_out(const char* text, std::size_t size) { write_run(text, size); }
   void put_number(std::int16_t value);
   // An iteration bound: its 16 bits read without sign (0 to 65535). The
   // reader keeps the low 16 bits of a number, so this reads back as the same
@@ -123,25 +74,14 @@ class formatted_writer {
   void set_width(int n);
 
  private:
-  void write(char c) {
-    if (memory_)
-      memory_->append(c);
-    else
-      putc_unlocked(c, out_);
-  }
-  void write_run(const char* text, std::size_t size) {
-    if (memory_)
-      memory_->append(text, size);
-    else
-      fwrite_unlocked(text, 1, size, out_);
-  }
+  void write(char c) { putc_unlocked(c, out_); }
+  void write_run(const char* text, std::size_t size) { fwrite_unlocked(text, 1, size, out_); }
   // Around text of width w that must stay on one line: a new line first when
   // it does not fit and the column is past the margin; the wrap after it.
   void begin_unbroken(int w);
   void end_unbroken(int w);
 
   FILE* out_;
-  text_buffer* memory_ = nullptr;  // when set, the output goes here
   int column_ = 1;
   int margin_ = 1;
   int width_ = 80;

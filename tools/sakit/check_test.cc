@@ -153,14 +153,14 @@ TEST(Check, BalancingThroughTheDictionary) {
   EXPECT_EQ(check(choice), findings_t{});
   choice["0.DFD"] = std::string(kDiagram0) + "F5,cash,E1,P2,0,0,0\n";
   EXPECT_EQ(check(choice), findings_t{"-.DFD:6 balance-partial F3 payment"});
-  // A cycle in the dictionary ends the descent; what arrives still counts,
-  // and the required part that does not ("again") unbalances. The cycle is
-  // an error of its own, at the definition that closes it.
+  // A cycle in the dictionary leaves the balance through it undecided: a
+  // datum that contains itself has no parts to count. The cycle is an error
+  // of its own, at the definition that closes it.
   files cycle = shop();
   cycle["data.dct"] += "loop = again + x.\nagain = loop + y.\nx = PRIMITIVE.\ny = PRIMITIVE.\n";
   cycle["-.DFD"] += "F3,loop,E1,P0,0,0,0\n";
   cycle["0.DFD"] += "F5,x,E1,P2,0,0,0\n";
-  EXPECT_EQ(check(cycle), (findings_t{"-.DFD:6 balance-missing-input F3 loop",
+  EXPECT_EQ(check(cycle), (findings_t{"-.DFD:6 balance-undecided F3 loop",
                                       "data.dct:12 dictionary-cycle  again"}));
   // Without the dictionary names are compared as they are.
   files plain = child_with("F1,customer name,B1,P1,0,0,0\nF4,item,B1,P1,0,0,0\n");
