@@ -5,14 +5,7 @@
 
 std::vector<std::string> flow_data_names(name_meanings& meanings, const project_diagram& d,
                                          const project_object& flow) {
-  std::string name = flow.name;
-  if (name.empty()) {
-    for (int end : {flow.source, flow.destination}) {
-      if (end < 0) continue;
-      const project_object& o = d.objects[static_cast<std::size_t>(end)];
-      if (o.letter == 'S') name = o.name;
-    }
-  }
+  std::string name = d.carried_name(flow);
   std::vector<std::string> names;
   if (name.empty()) return names;
   names.push_back(name);

@@ -379,6 +379,18 @@ std::vector<int> project_diagram::objects_of(char letter) const {
   return found;
 }
 
+int project_diagram::store_end(const project_object& flow) const {
+  for (int end : {flow.source, flow.destination}) {
+    if (end >= 0 && objects[static_cast<std::size_t>(end)].letter == 'S') return end;
+  }
+  return -1;
+}
+
+std::string project_diagram::carried_name(const project_object& flow) const {
+  int store = flow.name.empty() ? store_end(flow) : -1;
+  return store < 0 ? flow.name : objects[static_cast<std::size_t>(store)].name;
+}
+
 int project::find(const std::string& number) const {
   for (std::size_t i = 0; i < diagrams.size(); ++i) {
     if (diagrams[i].number == number) return static_cast<int>(i);

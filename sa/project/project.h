@@ -88,6 +88,12 @@ struct project_diagram {
   bool is_context() const { return number == "-1"; }
   // The diagram's objects of one letter, as indexes.
   std::vector<int> objects_of(char letter) const;
+  // The store a flow runs to or from (its source when both ends are
+  // stores), as an index, or -1.
+  int store_end(const project_object& flow) const;
+  // The data a flow carries: its name, or for an unnamed flow to or from a
+  // store the store's name (it carries the store's records).
+  std::string carried_name(const project_object& flow) const;
 };
 
 // What loading met that the caller is to report; load_project prints

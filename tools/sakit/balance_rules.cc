@@ -174,15 +174,7 @@ bool same_but_case_and_blanks(const std::string& a, const std::string& b) {
 // the store's records, so it stands for the store's name.
 side_flow side_of(const project_diagram& d, int index) {
   const project_object& f = d.objects[static_cast<std::size_t>(index)];
-  side_flow s{&d, index, f.name, false};
-  for (int end : {f.source, f.destination}) {
-    if (end < 0) continue;
-    const project_object& o = d.objects[static_cast<std::size_t>(end)];
-    if (o.letter != 'S') continue;
-    s.from_store = true;
-    if (s.name.empty()) s.name = o.name;
-  }
-  return s;
+  return side_flow{&d, index, d.carried_name(f), d.store_end(f) >= 0};
 }
 
 void balance_direction(check_run& run, const direction& dir, const project_diagram& child,

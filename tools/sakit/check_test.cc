@@ -85,6 +85,25 @@ using findings_t = std::vector<std::string>;
 
 TEST(Check, TheCleanShopHasNoFindings) { EXPECT_EQ(check(shop()), findings_t{}); }
 
+// An unnamed flow carries its store's records; between two stores, those of
+// the store it comes from. Balancing and the minispec rules both ask here.
+TEST(Check, AnUnnamedStoreFlowCarriesItsStoresRecords) {
+  project_diagram d;
+  d.objects.resize(5);
+  d.objects[0].letter = d.objects[1].letter = 'S';
+  d.objects[0].name = "Stock";
+  d.objects[1].name = "Orders";
+  d.objects[2].letter = 'P';
+  for (int i : {3, 4}) d.objects[static_cast<std::size_t>(i)].letter = 'F';
+  d.objects[3].source = 1, d.objects[3].destination = 0;  // Orders -> Stock
+  d.objects[4].source = 2, d.objects[4].destination = 0;  // process -> Stock
+  EXPECT_EQ(d.carried_name(d.objects[3]), "Orders");
+  EXPECT_EQ(d.carried_name(d.objects[4]), "Stock");
+  d.objects[4].name = "stock item";
+  EXPECT_EQ(d.carried_name(d.objects[4]), "stock item");
+  EXPECT_EQ(d.store_end(d.objects[4]), 0);
+}
+
 TEST(Check, Balancing) {
   const struct {
     const char* what;
