@@ -202,7 +202,7 @@ void balance_direction(check_run& run, const direction& dir, const project_diagr
     }
     return false;
   };
-  std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
+  std::string owner = described(process);
   const char* kind = dir.input ? "input" : "output";
   std::string where = "diagram " + child.number;
   auto undecided = [&](const project_diagram& d, const side_flow& f,

@@ -122,3 +122,16 @@ std::vector<finding> check_project(const project& p, name_meanings& meanings,
   sort_findings(findings);
   return findings;
 }
+
+std::string described(const project_object& o) {
+  switch (o.letter) {
+    case 'P':
+      return "process " + std::to_string(o.number) + " " + quoted(o.name);
+    case 'E':
+      return "external " + o.id() + " " + quoted(o.name);
+    case 'S':
+      return "store " + o.id() + " " + quoted(o.name);
+    default:
+      return "flow " + o.id() + (o.name.empty() ? "" : " " + quoted(o.name));
+  }
+}

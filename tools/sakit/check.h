@@ -77,6 +77,10 @@ inline std::string diagram_title(const std::string& number) {
 // A name as the findings quote it.
 inline std::string quoted(const std::string& name) { return "\"" + name + "\""; }
 
+// An object as the findings name it: "process 3 "Ship order"", "store S1
+// "Orders"", "flow F2 "bill"".
+std::string described(const project_object& o);
+
 // Which way a flow runs for an object: into it, out of it, both, or neither.
 struct flow_ends {
   bool into = false;

@@ -129,7 +129,7 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
   const project_object& process = d.objects[static_cast<std::size_t>(p)];
   std::string folded = folded_minispec_text(ms.text), spaced = spaced_minispec_text(ms.text);
   bool ignore_case = names_ignore_case();
-  std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
+  std::string owner = described(process);
   std::set<std::string> said;
   // Keys of what the process's flows carry.
   std::set<std::string> own = process_data_names(run.meanings(), d, p);
@@ -184,7 +184,7 @@ void check_minispecs(check_run& run) {
     for (int i : d.objects_of('P')) {
       const project_object& process = d.objects[static_cast<std::size_t>(i)];
       const project_minispec* ms = minispec_of(p, d.number, process.number);
-      std::string owner = "process " + std::to_string(process.number) + " " + quoted(process.name);
+      std::string owner = described(process);
       if (has_child(p, d, process)) {
         if (ms) {
           run.report("minispec-on-parent", d, i,

@@ -9,20 +9,6 @@
 
 namespace {
 
-// "process 3 "Ship order"", "store S1 "Orders"".
-std::string describe(const project_object& o) {
-  switch (o.letter) {
-    case 'P':
-      return "process " + std::to_string(o.number) + " " + quoted(o.name);
-    case 'E':
-      return "external " + o.id() + " " + quoted(o.name);
-    case 'S':
-      return "store " + o.id() + " " + quoted(o.name);
-    default:
-      return "flow " + o.id() + (o.name.empty() ? "" : " " + quoted(o.name));
-  }
-}
-
 char letter_at(const project_diagram& d, int object) {
   return object < 0 ? 0 : d.objects[static_cast<std::size_t>(object)].letter;
 }
@@ -45,10 +31,10 @@ void check_processes(check_run& run, const project_diagram& d) {
     }
     const project_object& process = d.objects[static_cast<std::size_t>(p)];
     if (!inputs.empty() && outputs.empty()) {
-      run.report("black-hole", d, p, describe(process) + " has inputs but no outputs");
+      run.report("black-hole", d, p, described(process) + " has inputs but no outputs");
     }
     if (inputs.empty() && !outputs.empty()) {
-      run.report("miracle", d, p, describe(process) + " has outputs but no inputs");
+      run.report("miracle", d, p, described(process) + " has outputs but no inputs");
     }
     if (inputs.empty() || outputs.empty() || !run.model().has_dictionary) continue;
     // Only where the dictionary defines every name down to its primitives.
@@ -71,7 +57,7 @@ void check_processes(check_run& run, const project_diagram& d) {
       if (shares) continue;
       int index = static_cast<int>(f - d.objects.data());
       run.report("gray-hole", d, index,
-                 "output " + quoted(f->name) + " of " + describe(process) +
+                 "output " + quoted(f->name) + " of " + described(process) +
                      " shares no part with its inputs");
     }
   }
@@ -90,20 +76,20 @@ void check_flows(check_run& run, const project_diagram& d) {
     char a = letter_at(d, f.source), b = letter_at(d, f.destination);
     int index = static_cast<int>(i);
     if (a == 'E' && b == 'E') {
-      run.report("external-external", d, index, describe(f) + " joins two externals");
+      run.report("external-external", d, index, described(f) + " joins two externals");
     } else if (a == 'S' && b == 'S') {
-      run.report("store-store", d, index, describe(f) + " joins two stores");
+      run.report("store-store", d, index, described(f) + " joins two stores");
     } else if ((a == 'E' && b == 'S') || (a == 'S' && b == 'E')) {
-      run.report("external-store", d, index, describe(f) + " joins an external and a store");
+      run.report("external-store", d, index, described(f) + " joins an external and a store");
     }
     if (f.name.empty() && a != 'S' && b != 'S') {
-      run.report("unnamed-flow", d, index, describe(f) + " has no name");
+      run.report("unnamed-flow", d, index, described(f) + " has no name");
     }
   }
   for (std::size_t i = 0; i < d.objects.size(); ++i) {
     const project_object& o = d.objects[i];
     if ((o.letter == 'P' || o.letter == 'E' || o.letter == 'S') && !connected[i]) {
-      run.report("unconnected", d, static_cast<int>(i), describe(o) + " has no flows");
+      run.report("unconnected", d, static_cast<int>(i), described(o) + " has no flows");
     }
     if (o.letter == 'B' && !connected[i]) {
       run.report("boundary-unused", d, static_cast<int>(i),
@@ -164,12 +150,12 @@ void check_splitters(check_run& run, const project_diagram& d) {
         std::string list;
         for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + quoted(name);
         run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
-                   describe(*b) + " leaves splitter " + splitter + ", where " + from +
+                   described(*b) + " leaves splitter " + splitter + ", where " + from +
                        " join, but its part " + list + " comes in with none of them");
         continue;
       }
       run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
-                 describe(*b) + " leaves splitter " + splitter + " but is no part of " +
+                 described(*b) + " leaves splitter " + splitter + " but is no part of " +
                      std::string(from) + " that enters it");
     }
   }
@@ -185,7 +171,7 @@ void check_context(check_run& run, const project_diagram& d) {
   }
   for (int s : d.objects_of('S')) {
     run.report("context-store", d, s,
-               describe(d.objects[static_cast<std::size_t>(s)]) + " is on the context diagram");
+               described(d.objects[static_cast<std::size_t>(s)]) + " is on the context diagram");
   }
 }
 
