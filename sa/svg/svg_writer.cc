@@ -210,15 +210,16 @@ std::string xml_text(const std::string& text) {
 std::string diagram_svg(const project_diagram& d, const svg_options& options) {
   const double height = kFrameHeight + 2 * kCaptionSpacing + 300;
   std::string out =
-      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"diagram\" viewBox=\"-100 -100 11200 " +
-      num(height + 100) + "\" width=\"100%\" font-family=\"Helvetica, Arial, sans-serif\">";
+      "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"diagram\" viewBox=\"-100 -100 " +
+      num(kFrameWidth + 200) + " " + num(height + 100) +
+      "\" width=\"100%\" font-family=\"Helvetica, Arial, sans-serif\">";
   out +=
       "<style>.diagram path,.diagram circle,.diagram rect{fill:none;stroke:#000}"
       ".diagram .head{fill:#000;stroke:none}.diagram .ground{fill:#fff;stroke:none}"
       ".diagram text{fill:#000;stroke:none}.diagram .mark circle,.diagram .mark rect,"
       ".diagram .mark path{stroke:#d97706;stroke-width:60}</style>";
-  out += "<rect class=\"frame\" x=\"0\" y=\"0\" width=\"11000\" height=\"8000\" stroke-width=\"" +
-         num(kShapeWidth) + "\"/>";
+  out += "<rect class=\"frame\" x=\"0\" y=\"0\" width=\"" + num(kFrameWidth) + "\" height=\"" +
+         num(kFrameHeight) + "\" stroke-width=\"" + num(kShapeWidth) + "\"/>";
   out += "<g stroke-width=\"" + num(kShapeWidth) + "\">";
   for (const project_object& o : d.objects) {
     if (o.letter != 'P' && o.letter != 'E' && o.letter != 'S' && !o.is_flow() && o.letter != 'D')

@@ -449,10 +449,12 @@ void document_writer::emit_diagram_page(std::string& out, const planned_page& pa
   std::string parent;
   int process = -1;
   if (parent_of(d.number, parent, process)) {
-    out += link(4700, -8000 - 320 - 160, 6300, -8000 - 320 + 200, diagram_key(parent));
+    out +=
+        link(4700, -kFrameHeight - 320 - 160, 6300, -kFrameHeight - 320 + 200, diagram_key(parent));
   }
-  out += "namefont 120 scalefont setfont (" + std::to_string(number) +
-         ") dup stringwidth pop 11000 exch sub -8000 320 3 mul sub moveto show\n";
+  out += "namefont 120 scalefont setfont (" + std::to_string(number) + ") dup stringwidth pop " +
+         std::to_string(kFrameWidth) + " exch sub " + std::to_string(-kFrameHeight) +
+         " 320 3 mul sub moveto show\n";
   out += "\ngsave showpage grestore\n";
   free_object_lists();
 }
