@@ -1,4 +1,6 @@
 // `sakit layout MODEL.sa [-o DIR] [--force]`.
+#include "tools/sakit/layout_command.h"
+
 #include <errno.h>
 
 #include <cstdio>
@@ -22,7 +24,6 @@
 #include "tools/sakit/laid_out_files.h"
 #include "tools/sakit/minispec_record.h"
 #include "tools/sakit/model_input.h"
-#include "tools/sakit/text_command.h"
 
 namespace {
 

@@ -15,7 +15,6 @@
 #include "sa/platform/streams.h"
 #include "sa/project/name_meaning.h"
 #include "sa/project/project.h"
-#include "sa/svg/svg_writer.h"
 #include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
@@ -32,41 +31,6 @@ namespace {
 // The list of the files a run wrote, kept in the output folder: a later run
 // replaces only those, and never touches anything else there.
 constexpr const char* kManifest = ".sakit-site";
-
-struct command_line {
-  std::string directory;
-  bool ignore_case = false;
-  bool wait = true;
-  bool follow_links = false;
-  std::vector<std::string> diagrams;
-};
-
-// False (after the message) for a usage error.
-bool parse(int argc, const char* const* argv, const char* usage, bool with_case, command_line& c) {
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "-o") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::fprintf(diag_err(), "sakit %s: -o needs a directory\n%s", argv[0], usage);
-        return false;
-      }
-      c.directory = argv[++i];
-    } else if (arg == kNoWaitOption) {
-      c.wait = false;
-    } else if (arg == kFollowLinksOption) {
-      c.follow_links = true;
-    } else if (arg == "-i" && with_case) {
-      c.ignore_case = true;
-    } else if (is_option(arg)) {
-      std::fprintf(diag_err(), "sakit %s: unknown option '%s'\n%s", argv[0],
-                   printable(arg, false).c_str(), usage);
-      return false;
-    } else {
-      c.diagrams.push_back(arg);
-    }
-  }
-  return true;
-}
 
 // The first bytes of a regular file in the folder (links not followed), or
 // nothing when it is no such file.
@@ -155,9 +119,6 @@ int write_site(const std::string& directory, const std::map<std::string, std::st
 const char kSiteUsage[] =
     "Usage: sakit site [-o DIR] [-i] [--no-wait] [--follow-links]\n                  "
     "[DFD_number[*] ... | MODEL.sa]\n";
-const char kSvgUsage[] =
-    "Usage: sakit svg [-o DIR] [--no-wait] [--follow-links]\n                 [DFD_number[*] ... | "
-    "MODEL.sa]\n";
 
 }  // namespace
 
@@ -170,9 +131,9 @@ int run_site_command(int argc, const char* const* argv) {
         stdout);
     return 0;
   }
-  command_line c;
+  folder_command_line c;
   c.directory = "site";
-  if (!parse(argc, argv, kSiteUsage, true, c)) return 2;
+  if (!parse_folder_command(argc, argv, kSiteUsage, true, c)) return 2;
   load_options options;
   options.ignore_case = c.ignore_case;
   options.follow_outside_links = c.follow_links;
@@ -183,35 +144,4 @@ int run_site_command(int argc, const char* const* argv) {
   site_files site = make_site(p, findings);
   int status = write_site(c.directory, site.files, c.wait);
   return status != 0 ? status : (p.unreadable_files > 0 ? 2 : 0);
-}
-
-int run_svg_command(int argc, const char* const* argv) {
-  if (argc > 1 && std::string(argv[1]) == "--help") {
-    std::fputs(kSvgUsage, stdout);
-    std::fputs(
-        "\nWrites each diagram as a standalone SVG file into DIR (the current\n"
-        "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n",
-        stdout);
-    return 0;
-  }
-  command_line c;
-  c.directory = ".";
-  if (!parse(argc, argv, kSvgUsage, false, c)) return 2;
-  load_options options;
-  options.dictionary = false;
-  options.parents = false;
-  options.follow_outside_links = c.follow_links;
-  project p;
-  if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
-  std::vector<planned_file> files;
-  for (const project_diagram& d : p.diagrams) {
-    std::string page = diagram_page(d.number);
-    std::string name = page.substr(0, page.size() - 5) + ".svg";
-    files.push_back({c.directory + "/" + name,
-                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + diagram_svg(d) + "\n"});
-  }
-  if (!make_directories(c.directory)) return 2;
-  folder_lock lock(c.directory, c.wait);
-  if (!lock.held() || !write_files(files)) return 2;
-  return p.unreadable_files > 0 ? 2 : 0;
 }

@@ -1,7 +1,5 @@
 // `sakit site [-o DIR] [-i] [DFD_number[*] ...]`: the project as a
-// self-contained web site (index.html, a page per diagram, dictionary.html);
-// `sakit svg [-o DIR] [DFD_number[*] ...]`: the drawings as SVG files.
+// self-contained web site (index.html, a page per diagram, dictionary.html).
 #pragma once
 
 int run_site_command(int argc, const char* const* argv);
-int run_svg_command(int argc, const char* const* argv);

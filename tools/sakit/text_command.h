@@ -1,6 +1,5 @@
 // `sakit text [DFD_number[*] ...] [-o MODEL.sa]`: the diagram files as model
-// text, every geometry written out; and `sakit layout MODEL.sa [-o DIR]
-// [--force]`: the model laid out into diagram files.
+// text, every geometry written out.
 #pragma once
 
 #include "sa/model/model.h"
@@ -8,4 +7,3 @@
 
 // `argv[0]` is the command's name.
 int run_text_command(int argc, const char* const* argv);
-int run_layout_command(int argc, const char* const* argv);

@@ -1,0 +1,51 @@
+#include "tools/sakit/svg_command.h"
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "sa/project/project.h"
+#include "sa/svg/svg_writer.h"
+#include "tools/sakit/arguments.h"
+#include "tools/sakit/file_output.h"
+#include "tools/sakit/model_input.h"
+#include "tools/sakit/site_pages.h"
+
+namespace {
+
+const char kSvgUsage[] =
+    "Usage: sakit svg [-o DIR] [--no-wait] [--follow-links]\n                 [DFD_number[*] ... | "
+    "MODEL.sa]\n";
+
+}  // namespace
+
+int run_svg_command(int argc, const char* const* argv) {
+  if (argc > 1 && std::string(argv[1]) == "--help") {
+    std::fputs(kSvgUsage, stdout);
+    std::fputs(
+        "\nWrites each diagram as a standalone SVG file into DIR (the current\n"
+        "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n",
+        stdout);
+    return 0;
+  }
+  folder_command_line c;
+  c.directory = ".";
+  if (!parse_folder_command(argc, argv, kSvgUsage, false, c)) return 2;
+  load_options options;
+  options.dictionary = false;
+  options.parents = false;
+  options.follow_outside_links = c.follow_links;
+  project p;
+  if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
+  std::vector<planned_file> files;
+  for (const project_diagram& d : p.diagrams) {
+    std::string page = diagram_page(d.number);
+    std::string name = page.substr(0, page.size() - 5) + ".svg";
+    files.push_back({c.directory + "/" + name,
+                     "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + diagram_svg(d) + "\n"});
+  }
+  if (!make_directories(c.directory)) return 2;
+  folder_lock lock(c.directory, c.wait);
+  if (!lock.held() || !write_files(files)) return 2;
+  return p.unreadable_files > 0 ? 2 : 0;
+}
