@@ -52,8 +52,8 @@ int drawing_faults(const model_diagram& d) {
   return m.crossings + 3 * static_cast<int>(m.collisions.size());
 }
 
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool names_yield,
-                  std::map<std::pair<std::string, std::string>, int>& joining,
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double name_room,
+                  std::map<std::pair<std::string, std::string>, int>& joining, std::set<int>& named,
                   std::string& problem);
 std::string does_not_fit(const model_diagram& d);
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
@@ -244,26 +244,32 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   }
   constexpr int kDrawingsCompared = 16;
   std::optional<model_diagram> best;
+  std::set<int> best_named;  // the flows whose names the layout placed in it
   int best_faults = 0, drawings = 0;
   std::string why;
   // When no drawing keeps the shapes and every flow name apart (long names
   // on many flows), the names yield: the shapes are kept apart and the
   // names placed afterwards, where they find room. Only a drawing whose
   // shapes themselves cannot be apart does not fit.
+  // Before they yield wholly, they keep half their room: the shapes then
+  // leave gaps that the names can be placed in.
   constexpr int kAttemptsNamesYield = 8;
-  for (int attempt = 0; attempt < kAttempts + kAttemptsNamesYield && drawings < kDrawingsCompared;
-       ++attempt) {
-    bool names_yield = attempt >= kAttempts;
-    if (names_yield && best) break;
+  for (int attempt = 0;
+       attempt < kAttempts + 2 * kAttemptsNamesYield && drawings < kDrawingsCompared; ++attempt) {
+    int stage = attempt < kAttempts ? 0 : 1 + (attempt - kAttempts) / kAttemptsNamesYield;
+    if (stage > 0 && best) break;
+    double name_room = stage == 0 ? 1.0 : stage == 1 ? 0.5 : 0.0;
     model_diagram trial = d;
+    std::set<int> named;
     why.clear();
-    if (!lay_out_once(trial, attempt % kAttempts, anything_pinned, names_yield, joining, why))
+    if (!lay_out_once(trial, attempt % kAttempts, anything_pinned, name_room, joining, named, why))
       continue;
     ++drawings;
     int faults = drawing_faults(trial);
     if (!best || faults < best_faults) {
       best = std::move(trial);
       best_faults = faults;
+      best_named = std::move(named);
     }
     if (best_faults == 0) break;
   }
@@ -271,7 +277,11 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
     problem = why;
     return false;
   }
-  d = std::move(*best);
+  // The drawing kept gets its names placed with more care than the
+  // attempts could each afford.
+  model_diagram polished = *best;
+  place_names(polished, best_named, true);
+  d = drawing_faults(polished) <= best_faults ? std::move(polished) : std::move(*best);
   return true;
 }
 
@@ -428,15 +438,18 @@ void fit_into_frame(node_places& p, bool centre) {
 
 // Step 4: shapes apart and off the lines they do not end at; a crowded
 // drawing may use half the margin. False when the shapes cannot be apart.
-bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, bool names_yield) {
-  if (names_yield) {
-    // The flow names take the room of a point here; they are placed later.
-    node_places shapes_only = p;
+bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, double name_room) {
+  if (name_room < 1) {
+    // The flow names take part of their room here (at least a point's);
+    // they are placed later, where they find room.
+    node_places smaller = p;
     for (const auto& [o, n] : nodes.labels) {
-      if (o->is_flow()) shapes_only.sizes[shapes_only.index.at(n)] = {100.0, 100.0};
+      if (!o->is_flow()) continue;
+      shape_size& s = smaller.sizes[smaller.index.at(n)];
+      s = {std::max(100.0, s.width * name_room), std::max(100.0, s.height * name_room)};
     }
-    if (!settle(shapes_only, d, nodes, false)) return false;
-    p.at = shapes_only.at;
+    if (!settle(smaller, d, nodes, 1.0)) return false;
+    p.at = smaller.at;
     return true;
   }
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
@@ -581,8 +594,8 @@ std::string does_not_fit(const model_diagram& d) {
 }
 
 // One drawing of the diagram, in steps, each on the copy it is given.
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool names_yield,
-                  std::map<std::pair<std::string, std::string>, int>& joining,
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double name_room,
+                  std::map<std::pair<std::string, std::string>, int>& joining, std::set<int>& named,
                   std::string& problem) {
   // Without pins the first drawing is dot's: its ranks make the flows read
   // one way, left to right across the landscape frame. Pins need neato.
@@ -592,7 +605,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool name
   draw_graph(graph, nodes, d, attempt, ranked);
   node_places places = read_places(nodes);
   fit_into_frame(places, !anything_pinned);
-  if (!settle(places, d, nodes, names_yield)) {
+  if (!settle(places, d, nodes, name_room)) {
     problem = does_not_fit(d);
     return false;
   }
@@ -603,6 +616,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool name
   }
   std::set<std::string> movable;
   std::set<int> chosen = take_places(d, places, nodes, joining, movable);
+  named = chosen;
   // Step 6: bends where arrowheads would meet or lines cross shapes; then
   // the names, against the lines as drawn. Each drawing is finished in up
   // to four ways: boundary points where Graphviz put them or on the frame's

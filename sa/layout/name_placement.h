@@ -11,4 +11,7 @@
 // note, off the names placed before it, crossed by no other flow's line and
 // nearer its own line than any other, as close to where it is as that
 // allows. A name sits on a white ground, so its own line may run under it.
-void place_names(model_diagram& d, const std::set<int>& chosen);
+// `thorough` (for the drawing finally kept) searches wider, moves each name
+// again against all the others, and where nothing beside its line is free
+// takes the nearest free place around it; otherwise one quick pass.
+void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough = false);
