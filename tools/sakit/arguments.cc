@@ -1,34 +1,84 @@
 #include "tools/sakit/arguments.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
 #include "tools/sakit/file_output.h"
 
-bool parse_folder_command(int argc, const char* const* argv, const char* usage, bool with_case,
-                          folder_command_line& c) {
+int read_arguments(int argc, const char* const* argv, const command_texts& command,
+                   const std::vector<command_option>& options,
+                   const std::function<std::string(const std::string& argument)>& positional) {
+  auto refuse = [&](const std::string& why) {
+    std::fprintf(diag_err(), "sakit %s: %s\n%s%s", command.name, why.c_str(), command.usage,
+                 command.after_error);
+    return 2;
+  };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "-o") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::fprintf(diag_err(), "sakit %s: -o needs a directory\n%s", argv[0], usage);
-        return false;
-      }
-      c.directory = argv[++i];
-    } else if (arg == kNoWaitOption) {
-      c.wait = false;
-    } else if (arg == kFollowLinksOption) {
-      c.follow_links = true;
-    } else if (arg == "-i" && with_case) {
-      c.ignore_case = true;
-    } else if (is_option(arg)) {
-      std::fprintf(diag_err(), "sakit %s: unknown option '%s'\n%s", argv[0],
-                   printable(arg, false).c_str(), usage);
-      return false;
-    } else {
-      c.diagrams.push_back(arg);
+    if (arg == "--help") {
+      std::fputs(command.usage, stdout);
+      std::fputs(command.help, stdout);
+      return 0;
     }
   }
-  return true;
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    const command_option* option = nullptr;
+    std::string value;
+    bool joined = false;
+    for (const command_option& o : options) {
+      std::size_t n = std::strlen(o.name);
+      if (arg == o.name) {
+        option = &o;
+      } else if (o.value_needed && arg.size() > n && arg.compare(0, n, o.name) == 0 &&
+                 arg[n] == '=') {
+        option = &o;
+        value = arg.substr(n + 1);
+        joined = true;
+      }
+      if (option) break;
+    }
+    std::string why;
+    if (option == nullptr) {
+      why = is_option(arg) ? "unknown option '" + printable(arg, false) + "'" : positional(arg);
+    } else if (option->value_needed == nullptr) {
+      why = option->take("");
+    } else {
+      if (!joined && i + 1 < argc) value = argv[++i];
+      why = value.empty() ? std::string(option->name) + " needs " + option->value_needed
+                          : option->take(value);
+    }
+    if (!why.empty()) return refuse(why);
+  }
+  return -1;
+}
+
+std::function<std::string(const std::string&)> sets(bool& flag, bool value) {
+  return [&flag, value](const std::string&) {
+    flag = value;
+    return std::string();
+  };
+}
+
+std::function<std::string(const std::string&)> sets(std::string& text) {
+  return [&text](const std::string& value) {
+    text = value;
+    return std::string();
+  };
+}
+
+int read_folder_command(int argc, const char* const* argv, const command_texts& command,
+                        bool with_case, folder_command_line& c) {
+  std::vector<command_option> options = {
+      {"-o", "a directory", sets(c.directory)},
+      {kNoWaitOption, nullptr, sets(c.wait, false)},
+      {kFollowLinksOption, nullptr, sets(c.follow_links)},
+  };
+  if (with_case) options.push_back({"-i", nullptr, sets(c.ignore_case)});
+  return read_arguments(argc, argv, command, options, [&](const std::string& argument) {
+    c.diagrams.push_back(argument);
+    return std::string();
+  });
 }

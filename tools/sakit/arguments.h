@@ -1,6 +1,7 @@
 // What the sakit commands share in reading their arguments.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,37 @@ inline bool is_option(const std::string& arg) {
 // to files outside the project folder.
 constexpr const char* kFollowLinksOption = "--follow-links";
 
+// One option of a command: a flag, or one that takes a value (the next
+// argument, or joined: --format=json). `take` records it and returns why
+// the value is refused, or an empty text.
+struct command_option {
+  const char* name;
+  const char* value_needed;  // what its value is ("a directory"); null for a flag
+  std::function<std::string(const std::string& value)> take;
+};
+
+// What a command says about itself.
+struct command_texts {
+  const char* name;              // "layout"
+  const char* usage;             // "Usage: sakit layout ...\n"
+  const char* help;              // printed after the usage for --help
+  const char* after_error = "";  // printed after the usage on a usage error
+};
+
+// Reads a command's arguments the one way every sakit command reads them:
+// --help prints the usage and the help; an option takes its value; every
+// other argument (the context diagram's "-1" among them) goes to
+// `positional`, which returns why it is refused, if it is. A usage error is
+// printed as "sakit NAME: WHY", then the usage. Returns -1 to go on, or the
+// status to end with (0 after --help, 2 after a usage error).
+int read_arguments(int argc, const char* const* argv, const command_texts& command,
+                   const std::vector<command_option>& options,
+                   const std::function<std::string(const std::string& argument)>& positional);
+
+// An option's `take` for a flag or a text that is only recorded.
+std::function<std::string(const std::string&)> sets(bool& flag, bool value = true);
+std::function<std::string(const std::string&)> sets(std::string& text);
+
 // The arguments of a command that reads a project and writes into a folder
 // (`sakit site`, `sakit svg`): -o DIR, --no-wait, --follow-links, -i where
 // the command compares names, and the diagrams or model it is given.
@@ -25,7 +57,7 @@ struct folder_command_line {
   std::vector<std::string> diagrams;
 };
 
-// Reads them into `c` (its directory already the default); false, after the
-// message and `usage`, for a usage error.
-bool parse_folder_command(int argc, const char* const* argv, const char* usage, bool with_case,
-                          folder_command_line& c);
+// Reads them into `c` (its directory already the default): as
+// read_arguments.
+int read_folder_command(int argc, const char* const* argv, const command_texts& command,
+                        bool with_case, folder_command_line& c);

@@ -23,9 +23,9 @@ const char kUsage[] =
     "Usage: sakit check [--format text|json|sarif] [-i] [--disable RULE,...] [--enable RULE,...]\n"
     "                   [--follow-links] [DFD_number[*] ... | MODEL.sa]\n";
 
-void print_help() {
-  std::fputs(kUsage, stdout);
-  std::fputs(
+// What --help says after the usage, the rules listed from their table.
+std::string help_text() {
+  std::string text =
       "\n"
       "Checks the diagrams of the current directory (-1*, all of them, by default)\n"
       "and its data.dct by the rules of structured analysis: a child diagram\n"
@@ -40,21 +40,17 @@ void print_help() {
       "  --follow-links    read project files that link outside the folder\n"
       "  --help            show this text\n"
       "\n"
-      "Rules:\n",
-      stdout);
+      "Rules:\n";
   for (const rule_info& r : check_rules()) {
-    std::printf("  %-23s %-7s %s%s\n", r.name, r.level == severity::error ? "error" : "warning",
-                r.off_by_default ? "(off) " : "", r.summary);
+    char line[256];
+    std::snprintf(line, sizeof line, "  %-23s %-7s %s%s\n", r.name,
+                  r.level == severity::error ? "error" : "warning",
+                  r.off_by_default ? "(off) " : "", r.summary);
+    text += line;
   }
-  std::fputs(
-      "\nExit status: 0 when no finding is an error, 1 when one is, 2 for a usage\n"
-      "error or a file that cannot be read.\n",
-      stdout);
-}
-
-int usage_error(const std::string& why) {
-  std::fprintf(diag_err(), "sakit check: %s\n%sTry 'sakit check --help'.\n", why.c_str(), kUsage);
-  return 2;
+  return text +
+         "\nExit status: 0 when no finding is an error, 1 when one is, 2 for a usage\n"
+         "error or a file that cannot be read.\n";
 }
 
 }  // namespace
@@ -64,55 +60,45 @@ int run_check_command(int argc, const char* const* argv) {
   bool ignore_case = false, follow_links = false;
   rule_selection rules;
   std::vector<std::string> diagrams;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    auto value = [&](const char* option) -> const char* {
-      std::size_t n = std::strlen(option);
-      if (arg.size() > n && arg.compare(0, n, option) == 0 && arg[n] == '=') return argv[i] + n + 1;
-      if (arg == option && i + 1 < argc) return argv[++i];
-      return nullptr;
-    };
-    if (arg == "--help") {
-      print_help();
-      return 0;
-    } else if (arg == "-i") {
-      ignore_case = true;
-    } else if (arg == kFollowLinksOption) {
-      follow_links = true;
-    } else if (arg.rfind("--format", 0) == 0) {
-      const char* v = value("--format");
-      if (v == nullptr) return usage_error("--format needs text, json or sarif");
-      std::string f = v;
-      if (f == "text")
-        format = finding_format::text;
-      else if (f == "json")
-        format = finding_format::json;
-      else if (f == "sarif")
-        format = finding_format::sarif;
-      else
-        return usage_error("unknown format '" + printable(f, false) + "': text, json or sarif");
-    } else if (arg.rfind("--disable", 0) == 0 || arg.rfind("--enable", 0) == 0) {
-      bool disable = arg.rfind("--disable", 0) == 0;
-      const char* option = disable ? "--disable" : "--enable";
-      const char* v = value(option);
-      if (v == nullptr) return usage_error(std::string(option) + " needs rule names");
-      std::string list = v;
+  auto take_format = [&](const std::string& f) {
+    if (f == "text")
+      format = finding_format::text;
+    else if (f == "json")
+      format = finding_format::json;
+    else if (f == "sarif")
+      format = finding_format::sarif;
+    else
+      return "unknown format '" + printable(f, false) + "': text, json or sarif";
+    return std::string();
+  };
+  auto take_rules = [&](std::set<std::string>& into) {
+    return [&into](const std::string& list) {
       for (std::size_t start = 0; start <= list.size();) {
         std::size_t comma = list.find(',', start);
         if (comma == std::string::npos) comma = list.size();
         std::string rule = list.substr(start, comma - start);
         if (!rule.empty() && find_rule(rule) == nullptr) {
-          return usage_error("unknown rule '" + printable(rule, false) + "'");
+          return "unknown rule '" + printable(rule, false) + "'";
         }
-        if (!rule.empty()) (disable ? rules.disabled : rules.enabled).insert(rule);
+        if (!rule.empty()) into.insert(rule);
         start = comma + 1;
       }
-    } else if (is_option(arg)) {
-      return usage_error("unknown option '" + printable(arg, false) + "'");
-    } else {
-      diagrams.push_back(arg);
-    }
-  }
+      return std::string();
+    };
+  };
+  std::string help = help_text();
+  const command_texts texts{"check", kUsage, help.c_str(), "Try 'sakit check --help'.\n"};
+  int arguments_read = read_arguments(argc, argv, texts,
+                                      {{"-i", nullptr, sets(ignore_case)},
+                                       {kFollowLinksOption, nullptr, sets(follow_links)},
+                                       {"--format", "text, json or sarif", take_format},
+                                       {"--disable", "rule names", take_rules(rules.disabled)},
+                                       {"--enable", "rule names", take_rules(rules.enabled)}},
+                                      [&](const std::string& argument) {
+                                        diagrams.push_back(argument);
+                                        return std::string();
+                                      });
+  if (arguments_read >= 0) return arguments_read;
   load_options options;
   options.ignore_case = ignore_case;
   options.follow_outside_links = follow_links;

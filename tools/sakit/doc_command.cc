@@ -16,6 +16,7 @@
 #include "sa/project/name_meaning.h"
 #include "sa/text/encoding.h"
 #include "tools/sakit/analysis_document.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/check.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/minispec_record.h"
@@ -30,11 +31,6 @@ namespace {
 const char kDocUsage[] =
     "Usage: sakit doc [MODEL.sa | DFD_number[*] ...] [-o FILE.pdf] [--title TEXT] [-i]\n"
     "                 [--no-wait] [--follow-links]\n";
-
-int usage_error(const std::string& why) {
-  std::fprintf(diag_err(), "sakit doc: %s\n%s", why.c_str(), kDocUsage);
-  return 2;
-}
 
 // The moment the document is dated: SOURCE_DATE_EPOCH when it is set (the
 // convention of reproducible builds), otherwise the newest of the project's
@@ -142,35 +138,26 @@ int run_doc_command(int argc, const char* const* argv) {
   std::string output = "analysis.pdf", title;
   load_options options;
   bool wait = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kDocUsage, stdout);
-      std::fputs(
-          "\nWrites the analysis document as one PDF (analysis.pdf unless -o): a title\n"
-          "page and contents, the diagrams in leveled order as TOLVEX draws them, each\n"
-          "followed by the minispecs of its processes, the data dictionary as BRANNOX\n"
-          "lays it out, and the findings of sakit check; with an outline and links.\n"
-          "Ghostscript (gs) makes the PDF. The same files give the same bytes; the\n"
-          "date is SOURCE_DATE_EPOCH's when set, else that of the newest file.\n",
-          stdout);
-      return 0;
-    }
-    if (arg == "-o" || arg == "--title") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(arg + " needs a value");
-      (arg == "-o" ? output : title) = argv[++i];
-    } else if (arg == "-i") {
-      options.ignore_case = true;
-    } else if (arg == kNoWaitOption) {
-      wait = false;
-    } else if (arg == "--follow-links") {
-      options.follow_outside_links = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option '" + printable(arg, false) + "'");
-    } else {
-      arguments.push_back(arg);
-    }
-  }
+  const command_texts texts{
+      "doc", kDocUsage,
+      "\nWrites the analysis document as one PDF (analysis.pdf unless -o): a title\n"
+      "page and contents, the diagrams in leveled order as TOLVEX draws them, each\n"
+      "followed by the minispecs of its processes, the data dictionary as BRANNOX\n"
+      "lays it out, and the findings of sakit check; with an outline and links.\n"
+      "Ghostscript (gs) makes the PDF. The same files give the same bytes; the\n"
+      "date is SOURCE_DATE_EPOCH's when set, else that of the newest file.\n"};
+  int arguments_read =
+      read_arguments(argc, argv, texts,
+                     {{"-o", "a value", sets(output)},
+                      {"--title", "a value", sets(title)},
+                      {"-i", nullptr, sets(options.ignore_case)},
+                      {kNoWaitOption, nullptr, sets(wait, false)},
+                      {kFollowLinksOption, nullptr, sets(options.follow_outside_links)}},
+                     [&](const std::string& argument) {
+                       arguments.push_back(argument);
+                       return std::string();
+                     });
+  if (arguments_read >= 0) return arguments_read;
   project p;
   if (int status = load_for_command(arguments, options, true, p); status >= 0) return status;
   name_meanings meanings(p.has_dictionary);

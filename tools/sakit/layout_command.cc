@@ -20,6 +20,7 @@
 #include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/laid_out_files.h"
 #include "tools/sakit/minispec_record.h"
@@ -34,42 +35,26 @@ const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force] [--
 int run_layout_command(int argc, const char* const* argv) {
   std::string model_file, directory = ".";
   bool force = false, wait = true;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kLayoutUsage, stdout);
-      std::fputs(
-          "\nLays the model out and writes one diagram file per diagram into DIR (the\n"
-          "current directory by default), named by the diagram's number (-.DFD, 0.DFD,\n"
-          "03C.DFD ...). Where it wrote a diagram's file before, it keeps that\n"
-          "drawing and lays out only what the model added or changed. A file the\n"
-          "layout did not write is never replaced unless\n"
-          "--force; every file is written to a temporary name and renamed, so a failed\n"
-          "run leaves the old files whole. The model text is described in sakit(5).\n",
-          stdout);
-      return 0;
-    }
-    if (arg == "-o") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') {
-        std::fprintf(diag_err(), "sakit layout: -o needs a directory\n%s", kLayoutUsage);
-        return 2;
-      }
-      directory = argv[++i];
-    } else if (arg == "--force") {
-      force = true;
-    } else if (arg == kNoWaitOption) {
-      wait = false;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      std::fprintf(diag_err(), "sakit layout: unknown option '%s'\n%s",
-                   printable(arg, false).c_str(), kLayoutUsage);
-      return 2;
-    } else if (model_file.empty()) {
-      model_file = arg;
-    } else {
-      std::fprintf(diag_err(), "sakit layout: one model at a time\n%s", kLayoutUsage);
-      return 2;
-    }
-  }
+  const command_texts texts{
+      "layout", kLayoutUsage,
+      "\nLays the model out and writes one diagram file per diagram into DIR (the\n"
+      "current directory by default), named by the diagram's number (-.DFD, 0.DFD,\n"
+      "03C.DFD ...). Where it wrote a diagram's file before, it keeps that\n"
+      "drawing and lays out only what the model added or changed. A file the\n"
+      "layout did not write is never replaced unless\n"
+      "--force; every file is written to a temporary name and renamed, so a failed\n"
+      "run leaves the old files whole. The model text is described in sakit(5).\n"};
+  int arguments_read = read_arguments(argc, argv, texts,
+                                      {{"-o", "a directory", sets(directory)},
+                                       {"--force", nullptr, sets(force)},
+                                       {kNoWaitOption, nullptr, sets(wait, false)}},
+                                      [&](const std::string& argument) {
+                                        if (!model_file.empty())
+                                          return std::string("one model at a time");
+                                        model_file = argument;
+                                        return std::string();
+                                      });
+  if (arguments_read >= 0) return arguments_read;
   if (model_file.empty()) {
     std::fprintf(diag_err(), "sakit layout: which model?\n%s", kLayoutUsage);
     return 2;

@@ -11,6 +11,7 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/laid_out_files.h"
 #include "tools/sakit/minispec_record.h"
@@ -111,40 +112,32 @@ int run_rename_command(int argc, const char* const* argv) {
   std::vector<std::string> names;
   std::string model;
   bool merge = false, dry_run = false, wait = true, ignore_case = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kRenameUsage, stdout);
-      std::fputs(
-          "\nRenames a data name throughout the project: the flows and stores of every\n"
-          "diagram (of the model, or of the diagram files when there is none), whole-word\n"
-          "mentions in the minispecs, and the dictionary's entry and every reference to\n"
-          "it. Every other byte stays. It refuses when NEW is already a name in use\n"
-          "(--merge makes the two one: the dictionary keeps NEW's entry), prints each\n"
-          "line it changed, and writes each file safely; nothing is changed when any file\n"
-          "cannot be written. --dry-run prints the change as a unified diff instead.\n"
-          "-i compares names without letter case.\n",
-          stdout);
-      return 0;
-    }
-    if (arg == "--merge") {
-      merge = true;
-    } else if (arg == "--dry-run") {
-      dry_run = true;
-    } else if (arg == "-i") {
-      ignore_case = true;
-    } else if (arg == kNoWaitOption) {
-      wait = false;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option '" + printable(arg, false) + "'");
-    } else if (names.size() < 2) {
-      names.push_back(arg);
-    } else if (model.empty() && is_model_argument(arg)) {
-      model = arg;
-    } else {
-      return usage_error("one rename at a time");
-    }
-  }
+  const command_texts texts{
+      "rename", kRenameUsage,
+      "\nRenames a data name throughout the project: the flows and stores of every\n"
+      "diagram (of the model, or of the diagram files when there is none), whole-word\n"
+      "mentions in the minispecs, and the dictionary's entry and every reference to\n"
+      "it. Every other byte stays. It refuses when NEW is already a name in use\n"
+      "(--merge makes the two one: the dictionary keeps NEW's entry), prints each\n"
+      "line it changed, and writes each file safely; nothing is changed when any file\n"
+      "cannot be written. --dry-run prints the change as a unified diff instead.\n"
+      "-i compares names without letter case.\n"};
+  int arguments_read = read_arguments(argc, argv, texts,
+                                      {{"--merge", nullptr, sets(merge)},
+                                       {"--dry-run", nullptr, sets(dry_run)},
+                                       {"-i", nullptr, sets(ignore_case)},
+                                       {kNoWaitOption, nullptr, sets(wait, false)}},
+                                      [&](const std::string& argument) {
+                                        if (names.size() < 2) {
+                                          names.push_back(argument);
+                                        } else if (model.empty() && is_model_argument(argument)) {
+                                          model = argument;
+                                        } else {
+                                          return std::string("one rename at a time");
+                                        }
+                                        return std::string();
+                                      });
+  if (arguments_read >= 0) return arguments_read;
   if (names.size() < 2) return usage_error("which name, and what is it to become?");
   rename_request request{names[0], names[1], ignore_case};
   for (const std::string& n : names) {

@@ -123,17 +123,13 @@ const char kSiteUsage[] =
 }  // namespace
 
 int run_site_command(int argc, const char* const* argv) {
-  if (argc > 1 && std::string(argv[1]) == "--help") {
-    std::fputs(kSiteUsage, stdout);
-    std::fputs(
-        "\nWrites the project as a web site that opens from disk, into DIR (site/ by\n"
-        "default): index.html, a page per diagram and dictionary.html.\n",
-        stdout);
-    return 0;
-  }
   folder_command_line c;
   c.directory = "site";
-  if (!parse_folder_command(argc, argv, kSiteUsage, true, c)) return 2;
+  const command_texts texts{
+      "site", kSiteUsage,
+      "\nWrites the project as a web site that opens from disk, into DIR (site/ by\n"
+      "default): index.html, a page per diagram and dictionary.html.\n"};
+  if (int status = read_folder_command(argc, argv, texts, true, c); status >= 0) return status;
   load_options options;
   options.ignore_case = c.ignore_case;
   options.follow_outside_links = c.follow_links;

@@ -20,17 +20,13 @@ const char kSvgUsage[] =
 }  // namespace
 
 int run_svg_command(int argc, const char* const* argv) {
-  if (argc > 1 && std::string(argv[1]) == "--help") {
-    std::fputs(kSvgUsage, stdout);
-    std::fputs(
-        "\nWrites each diagram as a standalone SVG file into DIR (the current\n"
-        "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n",
-        stdout);
-    return 0;
-  }
   folder_command_line c;
   c.directory = ".";
-  if (!parse_folder_command(argc, argv, kSvgUsage, false, c)) return 2;
+  const command_texts texts{
+      "svg", kSvgUsage,
+      "\nWrites each diagram as a standalone SVG file into DIR (the current\n"
+      "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n"};
+  if (int status = read_folder_command(argc, argv, texts, false, c); status >= 0) return status;
   load_options options;
   options.dictionary = false;
   options.parents = false;

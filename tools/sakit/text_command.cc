@@ -17,11 +17,6 @@
 
 namespace {
 
-int usage_error(const char* usage, const std::string& why) {
-  std::fprintf(diag_err(), "%s\n%s", why.c_str(), usage);
-  return 2;
-}
-
 const char kTextUsage[] =
     "Usage: sakit text [DFD_number[*] ...] [-o MODEL.sa] [--no-wait]\n"
     "                  [--follow-links]\n";
@@ -32,31 +27,20 @@ int run_text_command(int argc, const char* const* argv) {
   std::vector<std::string> diagrams;
   std::string output;
   bool wait = true, follow_links = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kTextUsage, stdout);
-      std::fputs(
-          "\nWrites the diagram files of the current directory (-1*, all of them, by\n"
-          "default) as model text, every position and size stated, on standard output\n"
-          "or into MODEL.sa. sakit layout of that text writes the same files again.\n",
-          stdout);
-      return 0;
-    }
-    if (arg == "-o") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0')
-        return usage_error(kTextUsage, "sakit text: -o needs a file name");
-      output = argv[++i];
-    } else if (arg == kNoWaitOption) {
-      wait = false;
-    } else if (arg == kFollowLinksOption) {
-      follow_links = true;
-    } else if (is_option(arg)) {
-      return usage_error(kTextUsage, "sakit text: unknown option '" + printable(arg, false) + "'");
-    } else {
-      diagrams.push_back(arg);
-    }
-  }
+  const command_texts texts{
+      "text", kTextUsage,
+      "\nWrites the diagram files of the current directory (-1*, all of them, by\n"
+      "default) as model text, every position and size stated, on standard output\n"
+      "or into MODEL.sa. sakit layout of that text writes the same files again.\n"};
+  int arguments_read = read_arguments(argc, argv, texts,
+                                      {{"-o", "a file name", sets(output)},
+                                       {kNoWaitOption, nullptr, sets(wait, false)},
+                                       {kFollowLinksOption, nullptr, sets(follow_links)}},
+                                      [&](const std::string& argument) {
+                                        diagrams.push_back(argument);
+                                        return std::string();
+                                      });
+  if (arguments_read >= 0) return arguments_read;
   load_options options;
   options.dictionary = false;
   options.parents = false;

@@ -27,6 +27,7 @@
 #include "sa/platform/streams.h"
 #include "sa/project/name_meaning.h"
 #include "sa/text/encoding.h"
+#include "tools/sakit/arguments.h"
 #include "tools/sakit/check.h"
 #include "tools/sakit/file_output.h"
 #include "tools/sakit/laid_out_files.h"
@@ -217,42 +218,33 @@ int run_watch_command(int argc, const char* const* argv) {
   std::string model_file, address = "127.0.0.1";
   int port = 0;
   bool open_page = false;
-  for (int i = 1; i < argc; ++i) {
-    std::string arg = argv[i];
-    if (arg == "--help") {
-      std::fputs(kWatchUsage, stdout);
-      std::fputs(
-          "\nServes the project's site from the model in memory (nothing is written into\n"
-          "the folder) and keeps it current: when the model or the dictionary is saved,\n"
-          "it lays out again, keeping the drawing, checks again and updates every open\n"
-          "page. A model with errors keeps the last drawing, the errors shown above it.\n"
-          "Drag a process, external or store to pin it: the model gets `at X Y` on its\n"
-          "line; a double click removes it. It listens on 127.0.0.1 (--address another,\n"
-          "with a warning) on a free port unless --port; Ctrl-C ends it.\n",
-          stdout);
-      return 0;
-    }
-    if (arg == "--port" || arg == "--address") {
-      if (i + 1 >= argc || argv[i + 1][0] == '\0') return usage_error(arg + " needs a value");
-      std::string value = argv[++i];
-      if (arg == "--address") {
-        address = value;
-        continue;
-      }
-      char* end = nullptr;
-      long n = std::strtol(value.c_str(), &end, 10);
-      if (*end != '\0' || n < 0 || n > 65535) return usage_error("--port takes 0 to 65535");
-      port = static_cast<int>(n);
-    } else if (arg == "--open") {
-      open_page = true;
-    } else if (arg.size() > 1 && arg[0] == '-') {
-      return usage_error("unknown option '" + printable(arg, false) + "'");
-    } else if (model_file.empty()) {
-      model_file = arg;
-    } else {
-      return usage_error("one model at a time");
-    }
-  }
+  const command_texts texts{
+      "watch", kWatchUsage,
+      "\nServes the project's site from the model in memory (nothing is written into\n"
+      "the folder) and keeps it current: when the model or the dictionary is saved,\n"
+      "it lays out again, keeping the drawing, checks again and updates every open\n"
+      "page. A model with errors keeps the last drawing, the errors shown above it.\n"
+      "Drag a process, external or store to pin it: the model gets `at X Y` on its\n"
+      "line; a double click removes it. It listens on 127.0.0.1 (--address another,\n"
+      "with a warning) on a free port unless --port; Ctrl-C ends it.\n"};
+  auto take_port = [&](const std::string& value) {
+    char* end = nullptr;
+    long n = std::strtol(value.c_str(), &end, 10);
+    if (*end != '\0' || n < 0 || n > 65535) return std::string("--port takes 0 to 65535");
+    port = static_cast<int>(n);
+    return std::string();
+  };
+  int arguments_read = read_arguments(argc, argv, texts,
+                                      {{"--port", "a value", take_port},
+                                       {"--address", "a value", sets(address)},
+                                       {"--open", nullptr, sets(open_page)}},
+                                      [&](const std::string& argument) {
+                                        if (!model_file.empty())
+                                          return std::string("one model at a time");
+                                        model_file = argument;
+                                        return std::string();
+                                      });
+  if (arguments_read >= 0) return arguments_read;
   if (model_file.empty()) model_file = source_of_folder().model;
   if (model_file.empty()) return usage_error("which model? (the folder's files name none)");
   if (address != "127.0.0.1") {
