@@ -319,7 +319,7 @@ void document_writer::plan_body() {
     contents_.push_back({"Findings of sakit check", "findings", 0});
     plan_.blank();
     for (const finding& f : findings_) {
-      if (f.suppressed) continue;
+      if (f.allowed) continue;
       std::string text = f.file + ":" + std::to_string(f.line) + ": " +
                          (f.level == severity::error ? "error: " : "warning: ") +
                          latin1(f.message) + " [" + f.rule + "]";

@@ -32,8 +32,8 @@ void check_run::report(const char* rule, const project_diagram& d, int object,
     // Without its reason an allowance allows nothing: the next reader
     // could not tell why the finding is fine.
     if (a.rule == f.rule && !f.object.empty() && a.object == f.object && !a.reason.empty()) {
-      f.suppressed = true;
-      f.justification = a.reason;
+      f.allowed = true;
+      f.reason = a.reason;
       used_.insert(&a);
     }
   }

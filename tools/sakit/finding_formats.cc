@@ -17,7 +17,7 @@ std::string utf8(const std::string& latin1) { return printable(latin1, true, 409
 
 void write_text(FILE* out, const std::vector<finding>& findings) {
   for (const finding& f : findings) {
-    if (f.suppressed) continue;  // allowed on purpose: listed in JSON and SARIF only
+    if (f.allowed) continue;  // allowed on purpose: listed in JSON and SARIF only
     std::string place = printable(f.file, false, 4096) + ":" + std::to_string(f.line);
     if (f.column > 0) place += ":" + std::to_string(f.column);
     std::fprintf(out, "%s: %s: %s [%s]\n", place.c_str(), level_text(f.level),
@@ -68,9 +68,9 @@ void write_json(FILE* out, const std::vector<finding>& findings) {
                                    {"name", latin1_to_utf8(f.name)},
                                    {"message", latin1_to_utf8(f.message)}};
     if (f.column > 0) item["column"] = f.column;
-    if (f.suppressed) {
+    if (f.allowed) {
       item["suppressed"] = true;
-      item["justification"] = latin1_to_utf8(f.justification);
+      item["justification"] = latin1_to_utf8(f.reason);
     }
     std::fprintf(out, "%s%s", separator, json_text(item).c_str());
     separator = ",\n  ";
@@ -122,9 +122,9 @@ void write_sarif(FILE* out, const std::vector<finding>& findings) {
         {"locations",
          {{{"physicalLocation",
             {{"artifactLocation", {{"uri", uri_of(f.file)}}}, {"region", region_of(f)}}}}}}};
-    if (f.suppressed) {
+    if (f.allowed) {
       nlohmann::ordered_json suppression = {{"kind", "inSource"}};
-      if (!f.justification.empty()) suppression["justification"] = latin1_to_utf8(f.justification);
+      if (!f.reason.empty()) suppression["justification"] = latin1_to_utf8(f.reason);
       result["suppressions"] = nlohmann::ordered_json::array({suppression});
     }
     std::fprintf(out, "%s%s", separator, json_text(result).c_str());

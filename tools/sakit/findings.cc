@@ -78,7 +78,7 @@ const rule_info* find_rule(const std::string& name) {
 finding_count count_findings(const std::vector<finding>& findings) {
   finding_count c;
   for (const finding& f : findings) {
-    if (!f.suppressed) ++(f.level == severity::error ? c.errors : c.warnings);
+    if (!f.allowed) ++(f.level == severity::error ? c.errors : c.warnings);
   }
   return c;
 }

@@ -16,9 +16,9 @@ struct finding {
   std::string object;   // as the file names it: "F8", "P3"; empty for a whole diagram
   std::string name;     // the flow, store or process name, if any
   std::string message;
-  int column = 0;             // in a model text, the statement's column
-  bool suppressed = false;    // allowed in the source (not counted, not shown as text)
-  std::string justification;  // the allowance's reason
+  int column = 0;        // in a model text, the statement's column
+  bool allowed = false;  // by an allowance in the source (not counted, not shown as text)
+  std::string reason;    // the allowance's reason (JSON: "justification", as SARIF names it)
 };
 
 // A rule of the check: its name (part of the interface: --disable, the

@@ -47,7 +47,7 @@ findings_t check(const files& project_files, const std::vector<std::string>& arg
   findings_t out;
   for (const finding& f : check_project(p, meanings, rules)) {
     out.push_back(f.file + ":" + std::to_string(f.line) + " " + f.rule + ": " + f.message +
-                  (f.suppressed ? " (allowed: " + f.justification + ")" : ""));
+                  (f.allowed ? " (allowed: " + f.reason + ")" : ""));
   }
   return out;
 }

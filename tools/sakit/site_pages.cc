@@ -304,7 +304,7 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
   // By diagram number: a model text holds every diagram in one file.
   std::map<std::string, std::vector<const finding*>> by_diagram;
   for (const finding& f : findings) {
-    if (!f.suppressed && !f.diagram.empty()) by_diagram[f.diagram].push_back(&f);
+    if (!f.allowed && !f.diagram.empty()) by_diagram[f.diagram].push_back(&f);
   }
   // Where each dictionary entry is used.
   std::map<const dict_entry*, std::vector<std::string>> used;
