@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "sa/geometry/page.h"
+#include "sa/layout/new_splitters.h"
 
 namespace {
 
@@ -34,8 +35,6 @@ bool within_frame_reach(const model_point& offset) {
   return offset.x >= -kFrameWidth && offset.x <= kFrameWidth && offset.y >= -kFrameHeight &&
          offset.y <= kFrameHeight;
 }
-
-constexpr int kMostOfAKind = 255;
 
 }  // namespace
 
@@ -76,11 +75,7 @@ bool keep_earlier_drawing(model_diagram& d, const model_diagram& earlier) {
   for (const model_object& f : earlier.objects) {
     if (f.is_flow()) flows_then.insert({{then_keys[f.from], then_keys[f.to], f.name}, &f});
   }
-  std::set<int> numbers;
-  for (const model_object& o : d.objects) {
-    if (o.kind == model_kind::splitter) numbers.insert(o.number);
-  }
-  int next = 1;
+  new_splitters numbers(d);
   std::vector<model_object> bends;
   for (model_object& f : d.objects) {
     if (!f.is_flow() || f.label || !f.via.empty()) continue;
@@ -94,15 +89,8 @@ bool keep_earlier_drawing(model_diagram& d, const model_diagram& earlier) {
       if (point == nullptr || point->kind != model_kind::splitter || !point->at ||
           !inside_frame(*point->at))
         break;
-      while (numbers.count(next)) ++next;
-      if (next > kMostOfAKind) break;
-      model_object bend;
-      bend.kind = model_kind::splitter;
-      bend.number = next;
-      numbers.insert(next);
-      bend.id = file_key(bend);
-      bend.at = point->at;
-      route.push_back(bend);
+      if (!numbers.room_left()) break;
+      route.push_back(numbers.make(*point->at));
     }
     if (route.size() != then.via.size()) continue;  // a route it cannot keep whole
     if (then.label && !within_frame_reach(*then.label)) continue;

@@ -7,6 +7,7 @@
 #include "sa/geometry/page.h"
 #include "sa/geometry/plane.h"
 #include "sa/layout/flow_path.h"
+#include "sa/layout/new_splitters.h"
 
 namespace {
 
@@ -157,11 +158,7 @@ bool runs_through_shape(const model_diagram& d, const model_object& f) {
 }  // namespace
 
 void bend_flows_clear(model_diagram& d, std::set<std::string>& movable) {
-  int next_number = 1;
-  std::set<int> taken;
-  for (const model_object& o : d.objects) {
-    if (o.kind == model_kind::splitter) taken.insert(o.number);
-  }
+  new_splitters numbers(d);
   for (std::size_t i = 0; i < d.objects.size(); ++i) {
     if (!d.objects[i].is_flow()) continue;
     if (head_clear(d, d.objects[i]) && !runs_through_shape(d, d.objects[i])) continue;
@@ -173,17 +170,13 @@ void bend_flows_clear(model_diagram& d, std::set<std::string>& movable) {
     if (!f.via.empty()) continue;  // the analyst's route
     // A straight flow the layout drew gets a bend of its own: a new splitter,
     // placed before the flows as the reader needs.
-    while (taken.count(next_number)) ++next_number;
-    model_object bend;
-    bend.kind = model_kind::splitter;
-    bend.number = next_number;
-    bend.id = file_letter(model_kind::splitter) + std::to_string(next_number);
-    bend.at = model_point{0, 0};
+    new_splitters trial = numbers;  // its number is taken only when the bend is kept
+    model_object bend = trial.make(model_point{0, 0});
     std::size_t flow_index = i + 1;  // the flow moves one place on
     d.objects.insert(d.objects.begin(), bend);
     model_object& moved = d.objects[flow_index];
     if (find_bend(d, moved, bend.id)) {
-      taken.insert(next_number);
+      numbers = trial;
       movable.insert(bend.id);
       ++i;
     } else {

@@ -14,6 +14,7 @@
 #include "sa/layout/flow_bends.h"
 #include "sa/layout/graphviz_graph.h"
 #include "sa/layout/name_placement.h"
+#include "sa/layout/new_splitters.h"
 #include "sa/layout/parallel_fans.h"
 #include "sa/layout/settle_apart.h"
 #include "sa/layout/shape_boxes.h"
@@ -102,13 +103,14 @@ bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram
 // the same bytes whichever way it was reached.
 void number_own_splitters(model_diagram& d, const std::set<std::string>& models_own) {
   std::map<std::string, model_object> own;
-  std::set<int> taken;
+  model_diagram none;
+  new_splitters numbers(none);
   std::vector<model_object> rest;
   for (model_object& o : d.objects) {
     if (o.kind == model_kind::splitter && !models_own.count(o.id)) {
       own.emplace(o.id, std::move(o));
     } else {
-      if (o.kind == model_kind::splitter) taken.insert(o.number);
+      if (o.kind == model_kind::splitter) numbers.take(o.number);
       rest.push_back(std::move(o));
     }
   }
@@ -118,7 +120,6 @@ void number_own_splitters(model_diagram& d, const std::set<std::string>& models_
   }
   std::vector<model_object> numbered;
   std::map<std::string, std::string> renamed;
-  int next = 1;
   for (model_object& f : rest) {
     if (!f.is_flow()) continue;
     for (std::string& r : f.via) {
@@ -126,11 +127,10 @@ void number_own_splitters(model_diagram& d, const std::set<std::string>& models_
       if (found == own.end()) continue;
       auto done = renamed.find(r);
       if (done == renamed.end()) {
-        while (taken.count(next)) ++next;
         model_object point = found->second;
-        point.number = next;
-        taken.insert(next);
-        point.id = file_letter(model_kind::splitter) + std::to_string(next);
+        model_object fresh = numbers.make(point.at.value_or(model_point{}));
+        point.number = fresh.number;
+        point.id = fresh.id;
         done = renamed.emplace(r, point.id).first;
         numbered.push_back(std::move(point));
       }
@@ -542,11 +542,7 @@ std::set<int> take_places(model_diagram& d, const node_places& p, const graph_no
   }
   std::vector<model_object> added;
   std::set<int> chosen;
-  int next_splitter = 1;
-  std::set<int> taken;
-  for (const model_object& o : d.objects) {
-    if (o.kind == model_kind::splitter) taken.insert(o.number);
-  }
+  new_splitters numbers(d);
   for (const auto& [o, n] : nodes.labels) {
     model_point at = p.at[p.index.at(n)];
     const shape_size& size = p.sizes[p.index.at(n)];
@@ -562,13 +558,7 @@ std::set<int> take_places(model_diagram& d, const node_places& p, const graph_no
     model_point middle{flow_name_midpoint(pa.x, pb.x), flow_name_midpoint(pa.y, pb.y)};
     o->label = model_point{at.x - middle.x, at.y - middle.y};
     if (o->via.empty() && joining[std::minmax(o->from, o->to)] > 1) {
-      while (taken.count(next_splitter)) ++next_splitter;
-      model_object r;
-      r.kind = model_kind::splitter;
-      r.number = next_splitter;
-      taken.insert(next_splitter);
-      r.id = file_letter(model_kind::splitter) + std::to_string(next_splitter);
-      r.at = model_point{at.x, at.y + static_cast<int>(size.height / 2)};
+      model_object r = numbers.make(model_point{at.x, at.y + static_cast<int>(size.height / 2)});
       o->via.push_back(r.id);
       added.push_back(r);
       added_splitters.insert(r.id);
