@@ -11,6 +11,15 @@ constexpr int kFrameWidth = 11000;
 constexpr int kFrameHeight = 8000;
 constexpr int kFrameCentreX = kFrameWidth / 2;
 
+// True for a point on the frame or inside it: where a diagram file may place
+// a shape, and where a drawing's every box must lie.
+constexpr bool inside_frame(double x, double y) {
+  return x >= 0 && x <= kFrameWidth && y >= 0 && y <= kFrameHeight;
+}
+constexpr bool box_inside_frame(double x0, double y0, double x1, double y1) {
+  return inside_frame(x0, y0) && inside_frame(x1, y1);
+}
+
 // The point halfway between a flow's two ends, as TOLVEX rounds it in 16-bit
 // arithmetic; the flow's name sits there, moved by its name offset.
 constexpr std::int16_t flow_name_midpoint(int a, int b) {

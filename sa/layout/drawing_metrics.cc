@@ -81,7 +81,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
     box b = box_of(o);
     used = {std::min(used.x0, b.x0), std::min(used.y0, b.y0), std::max(used.x1, b.x1),
             std::max(used.y1, b.y1)};
-    if (b.x0 < 0 || b.y0 < 0 || b.x1 > kFrameWidth || b.y1 > kFrameHeight) {
+    if (!box_inside_frame(b.x0, b.y0, b.x1, b.y1)) {
       m.collisions.push_back(o.id() + " lies outside the frame");
     }
     for (std::size_t c = a + 1; c < shapes.size(); ++c) {

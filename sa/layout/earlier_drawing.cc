@@ -27,9 +27,7 @@ std::map<std::string, std::string> keys_by_id(const model_diagram& d) {
 // What an earlier file says is kept only where a diagram file may hold it:
 // a file edited by hand (or wrapped by the reader's 16 bits) can place a
 // shape far outside the frame or a name miles from its flow.
-bool inside_frame(const model_point& p) {
-  return p.x >= 0 && p.x <= kFrameWidth && p.y >= 0 && p.y <= kFrameHeight;
-}
+bool inside_frame(const model_point& p) { return ::inside_frame(p.x, p.y); }
 
 bool within_frame_reach(const model_point& offset) {
   return offset.x >= -kFrameWidth && offset.x <= kFrameWidth && offset.y >= -kFrameHeight &&

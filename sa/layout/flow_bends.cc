@@ -67,9 +67,8 @@ namespace {
 
 constexpr int kInside = 100;  // how near the frame's edge a bend may lie
 
-bool inside_frame(model_point p) {
-  return p.x >= kInside && p.y >= kInside && p.x <= kFrameWidth - kInside &&
-         p.y <= kFrameHeight - kInside;
+bool well_inside_frame(model_point p) {
+  return box_inside_frame(p.x - kInside, p.y - kInside, p.x + kInside, p.y + kInside);
 }
 
 // True when `f`, bent at `bend`, has a clear arrowhead and lines that pass no
@@ -97,7 +96,7 @@ bool move_bend(model_diagram& d, model_object& f, model_object& splitter) {
     for (int side : {1, -1}) {
       model_point p{start.x + static_cast<int>(std::lround(side * step * kStep * normal.x)),
                     start.y + static_cast<int>(std::lround(side * step * kStep * normal.y))};
-      if (!inside_frame(p)) continue;
+      if (!well_inside_frame(p)) continue;
       splitter.at = p;
       if (bend_works(d, f, *from, *to, p)) return true;
     }
@@ -128,7 +127,7 @@ std::optional<model_point> find_bend(model_diagram& d, model_object& f, const st
         double angle = heading + side * step * kTurn;
         model_point p{static_cast<int>(std::lround(b.x + reach * std::cos(angle))),
                       static_cast<int>(std::lround(b.y + reach * std::sin(angle)))};
-        if (!inside_frame(p)) continue;
+        if (!well_inside_frame(p)) continue;
         model_object* bend = d.find(id);
         bend->at = p;
         if (bend_works(d, f, *from, *to, p)) return p;

@@ -185,7 +185,7 @@ bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram
   // What the analyst placed must be inside the frame.
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
-    if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
+    if (!inside_frame(o.at->x, o.at->y)) {
       problem = std::string(keyword_of(o.kind)) + " " + (o.id.empty() ? o.name : o.id) + " (line " +
                 std::to_string(o.line) + ") lies outside the frame: at " + std::to_string(o.at->x) +
                 " " + std::to_string(o.at->y) + ", where the frame is 0 to " +
@@ -634,7 +634,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double na
   d = std::move(*finished);
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
-    if (o.at->x < 0 || o.at->x > kFrameWidth || o.at->y < 0 || o.at->y > kFrameHeight) {
+    if (!inside_frame(o.at->x, o.at->y)) {
       problem = "diagram " + d.number + ": " + std::string(keyword_of(o.kind)) + " " + o.id +
                 " would lie outside the frame at " + std::to_string(o.at->x) + " " +
                 std::to_string(o.at->y);

@@ -103,7 +103,7 @@ double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& na
   for (std::size_t j = 0; j < names.size(); ++j) {
     if (j != i && others.placed[j] && r.meets(others.boxes[j])) penalty += 1e6;
   }
-  if (r.x0 < 0 || r.y0 < 0 || r.x1 > kFrameWidth || r.y1 > kFrameHeight) penalty += 1e6;
+  if (!box_inside_frame(r.x0, r.y0, r.x1, r.y1)) penalty += 1e6;
   double mine = 1e18, other = 1e18;
   for (const line_of& l : room.lines) {
     for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {

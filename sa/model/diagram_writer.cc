@@ -116,9 +116,7 @@ namespace {
 
 constexpr int kMostOfAKind = 255;
 
-bool inside_frame(const model_point& p) {
-  return p.x >= 0 && p.x <= kFrameWidth && p.y >= 0 && p.y <= kFrameHeight;
-}
+bool inside_frame(const model_point& p) { return ::inside_frame(p.x, p.y); }
 
 std::string shown_point(const model_point& p) { return n(p.x) + " " + n(p.y); }
 
@@ -144,8 +142,7 @@ void check_geometry(const model_diagram& d, const model_object& o,
   if (o.radius && (*o.radius < 0 || *o.radius > kFrameHeight)) {
     errors.push_back({line, 1, object_named(o) + " has a radius of " + n(*o.radius) + frame});
   }
-  if (o.size &&
-      (o.size->x < 0 || o.size->x > kFrameWidth || o.size->y < 0 || o.size->y > kFrameHeight)) {
+  if (o.size && !::inside_frame(o.size->x, o.size->y)) {  // no larger than the frame
     errors.push_back({line, 1, object_named(o) + " has a size of " + shown_point(*o.size) + frame});
   }
   if (o.is_flow() && o.label) {
