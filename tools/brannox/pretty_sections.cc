@@ -82,10 +82,28 @@ void write_definition(formatted_writer& w, const def_node* node) {
   w.set_margin(saved_margin);
 }
 
+enum : std::uint8_t { kDefined = 1, kTbd = 2, kPrimitive = 4, kUndefined = 8 };
+
+// The one place that says which section an entry belongs to (none for an
+// alias without a definition of its own, which the alias section lists).
+std::uint8_t section_of(const dict_entry* e) {
+  switch (e->def.kind) {
+    case def_kind::node:
+      return kDefined;
+    case def_kind::tbd:
+      return kTbd;
+    case def_kind::primitive:
+      return kPrimitive;
+    case def_kind::none:
+      break;
+  }
+  return e->alias == nullptr ? kUndefined : 0;
+}
+
 // Each of these writes one entry if it belongs to its section. Every entry
 // starts and ends at the left margin, so entries can be laid out apart.
 void format_lvalue(formatted_writer& w, const dict_entry* e) {
-  if (e->def.kind != def_kind::node) return;
+  if (section_of(e) != kDefined) return;
   put_entry_name(w, e);
   w.put_plain(" =");
   if (const dict_entry* first = alias_leader(e)) {
@@ -100,7 +118,7 @@ void format_lvalue(formatted_writer& w, const dict_entry* e) {
 }
 
 void format_tbd(formatted_writer& w, const dict_entry* e) {
-  if (e->def.kind != def_kind::tbd) return;
+  if (section_of(e) != kTbd) return;
   put_entry_name(w, e);
   w.put_plain(" = TBD.");
   if (const dict_entry* first = alias_leader(e)) {
@@ -116,14 +134,14 @@ void format_tbd(formatted_writer& w, const dict_entry* e) {
 }
 
 void format_primitive(formatted_writer& w, const dict_entry* e) {
-  if (e->def.kind != def_kind::primitive) return;
+  if (section_of(e) != kPrimitive) return;
   put_entry_name(w, e);
   w.put_plain(" = PRIMITIVE.");
   w.new_line();
 }
 
 void format_undefined(formatted_writer& w, const dict_entry* e) {
-  if (e->def.kind != def_kind::none || e->alias != nullptr) return;
+  if (section_of(e) != kUndefined) return;
   w.put_unbroken_name("* ", e->name, formatted_writer::name_escapes::dictionary, " = UNDEFINED.");
   w.new_line();
 }
@@ -165,26 +183,6 @@ void write_entry(formatted_writer& w, const dict_entry* e, pretty_section sectio
       break;
   }
 }
-
-namespace {
-
-enum : std::uint8_t { kDefined = 1, kTbd = 2, kPrimitive = 4, kUndefined = 8 };
-
-std::uint8_t section_of(const dict_entry* e) {
-  switch (e->def.kind) {
-    case def_kind::node:
-      return kDefined;
-    case def_kind::tbd:
-      return kTbd;
-    case def_kind::primitive:
-      return kPrimitive;
-    case def_kind::none:
-      break;
-  }
-  return e->alias == nullptr ? kUndefined : 0;
-}
-
-}  // namespace
 
 entry_order sort_for_sections() { return sort_entries(section_of); }
 
