@@ -20,10 +20,6 @@ struct segment {
   int from = -1, to = -1;  // the objects at its ends, when they are shapes
 };
 
-bool is_shape(const project_object& o) {
-  return o.letter == 'P' || o.letter == 'E' || o.letter == 'S';
-}
-
 box box_of(const project_object& o) {
   if (o.letter == 'P')
     return {double(o.x - o.radius), double(o.y - o.radius), double(o.x + o.radius),
@@ -70,7 +66,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
   drawing_metrics m;
   std::vector<int> shapes;
   for (std::size_t i = 0; i < d.objects.size(); ++i) {
-    if (is_shape(d.objects[i])) shapes.push_back(static_cast<int>(i));
+    if (d.objects[i].is_shape()) shapes.push_back(static_cast<int>(i));
   }
   auto obj = [&](int i) -> const project_object& { return d.objects[static_cast<std::size_t>(i)]; };
 

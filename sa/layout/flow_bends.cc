@@ -11,11 +11,6 @@
 
 namespace {
 
-bool is_shape(const model_object& o) {
-  return o.kind == model_kind::process || o.kind == model_kind::external ||
-         o.kind == model_kind::store;
-}
-
 plane_point centre(const model_object& o) { return {double(o.at->x), double(o.at->y)}; }
 
 bool placed(const model_object* o) { return o != nullptr && o->at.has_value(); }
@@ -33,7 +28,7 @@ bool head_of(const model_diagram& d, const model_object& f, plane_point& head) {
 bool meets_other_shape(const model_diagram& d, plane_point a, plane_point b,
                        const std::string& a_id, const std::string& b_id) {
   for (const model_object& o : d.objects) {
-    if (!is_shape(o) || !o.at || o.id == a_id || o.id == b_id) continue;
+    if (!o.is_shape() || !o.at || o.id == a_id || o.id == b_id) continue;
     double hw, hh;
     if (o.kind == model_kind::process) {
       hw = hh = o.radius.value_or(0);

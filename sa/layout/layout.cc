@@ -232,9 +232,7 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   // apart with room for their lines: said at once, not after every attempt.
   double covered = 0;
   for (const model_object& o : d.objects) {
-    if (o.kind != model_kind::process && o.kind != model_kind::external &&
-        o.kind != model_kind::store)
-      continue;
+    if (!o.is_shape()) continue;
     shape_size s = size_of(o);
     covered += s.width * s.height;
   }
@@ -462,8 +460,7 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
   std::vector<placed_line> drawn;
   std::vector<bool> obstacle(p.at.size(), false);
   for (const model_object& o : d.objects) {
-    if (o.kind == model_kind::process || o.kind == model_kind::external ||
-        o.kind == model_kind::store) {
+    if (o.is_shape()) {
       obstacle[place_of(o.id)] = true;
     }
   }
@@ -499,9 +496,7 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
   int shapes = 0;
   for (const model_object& o : d.objects) {
-    if (o.kind != model_kind::process && o.kind != model_kind::external &&
-        o.kind != model_kind::store)
-      continue;
+    if (!o.is_shape()) continue;
     std::size_t i = p.index.at(nodes.by_id.at(o.id));
     ++shapes;
     x0 = std::min(x0, p.at[i].x - p.sizes[i].width / 2);
@@ -572,8 +567,7 @@ std::set<int> take_places(model_diagram& d, const node_places& p, const graph_no
 std::string does_not_fit(const model_diagram& d) {
   int shapes = 0;
   for (const model_object& o : d.objects) {
-    shapes += o.kind == model_kind::process || o.kind == model_kind::external ||
-              o.kind == model_kind::store;
+    shapes += o.is_shape();
   }
   // Flow names yield before this is said: only the shapes themselves do not
   // fit, and positions would not make room for them.

@@ -42,6 +42,10 @@ struct model_object {
   std::vector<int> via_columns;
 
   bool is_flow() const { return kind == model_kind::flow || kind == model_kind::control; }
+  // A process, an external or a store: what a drawing keeps apart.
+  bool is_shape() const {
+    return kind == model_kind::process || kind == model_kind::external || kind == model_kind::store;
+  }
 };
 
 struct model_diagram {

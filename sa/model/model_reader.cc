@@ -223,8 +223,7 @@ class statement_parser {
 
   // Objects: the id (or number), the name, then their geometry clauses.
   bool object(model_object& o) {
-    bool named = o.kind == model_kind::process || o.kind == model_kind::external ||
-                 o.kind == model_kind::store || o.kind == model_kind::note;
+    bool named = o.is_shape() || o.kind == model_kind::note;
     token id = scan_.next();
     o.id_column = id.column;
     if (o.kind == model_kind::note) {

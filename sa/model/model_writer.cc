@@ -35,8 +35,7 @@ void write_object(std::string& out, const model_object& o, bool with_id) {
   } else {
     out += " " + o.id;
   }
-  if (!o.name.empty() || o.kind == model_kind::process || o.kind == model_kind::external ||
-      o.kind == model_kind::store || o.is_flow() || o.kind == model_kind::note) {
+  if (!o.name.empty() || o.is_shape() || o.is_flow() || o.kind == model_kind::note) {
     if (o.kind != model_kind::boundary && o.kind != model_kind::splitter)
       out += " " + quoted(o.name);
   }

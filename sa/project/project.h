@@ -38,6 +38,8 @@ struct project_object {
   std::vector<int> route;
 
   bool is_flow() const { return letter == 'F' || letter == 'C'; }
+  // A process, an external or a store.
+  bool is_shape() const { return letter == 'P' || letter == 'E' || letter == 'S'; }
   // "P3", "F8"; in a model text the analyst's id ("BIL"), processes by
   // their number.
   std::string id() const {

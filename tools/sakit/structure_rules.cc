@@ -88,7 +88,7 @@ void check_flows(check_run& run, const project_diagram& d) {
   }
   for (std::size_t i = 0; i < d.objects.size(); ++i) {
     const project_object& o = d.objects[i];
-    if ((o.letter == 'P' || o.letter == 'E' || o.letter == 'S') && !connected[i]) {
+    if (o.is_shape() && !connected[i]) {
       run.report("unconnected", d, static_cast<int>(i), described(o) + " has no flows");
     }
     if (o.letter == 'B' && !connected[i]) {

@@ -145,8 +145,7 @@ class watched_model {
     }
     if (o == nullptr) return std::nullopt;
     if (o->is_flow()) return pin_target{o->line, true, o->label.value_or(model_point{})};
-    if (!o->at || (o->kind != model_kind::process && o->kind != model_kind::external &&
-                   o->kind != model_kind::store)) {
+    if (!o->at || !o->is_shape()) {
       return std::nullopt;
     }
     return pin_target{o->line, false, *o->at};
