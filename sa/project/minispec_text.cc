@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "sa/text/ascii_case.h"
+
 namespace {
 
 bool is_white(unsigned char c) {
@@ -14,11 +16,9 @@ bool is_word_char(unsigned char c) {
          (c >= 0xC0 && c != 0xD7 && c != 0xF7);
 }
 
-unsigned char fold(unsigned char c) {
-  if (c >= 'A' && c <= 'Z') return static_cast<unsigned char>(c - 'A' + 'a');
-  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) return static_cast<unsigned char>(c + 0x20);
-  return c;
-}
+// Letter case folds as the dictionary folds it (A-Z only), so that a name
+// the dictionary takes as one is one here too.
+unsigned char fold(unsigned char c) { return to_lower_ascii(c); }
 
 // True when `key`, found at `at` in `folded`, stands there as whole words:
 // no letter or digit joins it on either side.

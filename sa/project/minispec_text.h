@@ -11,8 +11,9 @@
 #include <string_view>
 #include <vector>
 
-// The text folded for finding names: letters in lower case (ASCII and
-// Latin-1), every run of white space one blank, none at the ends.
+// The text folded for finding names: letters in lower case (A-Z, as the
+// dictionary folds them), every run of white space one blank, none at the
+// ends.
 std::string folded_minispec_text(std::string_view text);
 
 // The same text with its letters as written and a line break where a run of
