@@ -69,6 +69,14 @@ std::function<std::string(const std::string&)> sets(std::string& text) {
   };
 }
 
+std::function<std::string(const std::string&)> one_model(std::string& model_file) {
+  return [&model_file](const std::string& argument) {
+    if (!model_file.empty()) return std::string("one model at a time");
+    model_file = argument;
+    return std::string();
+  };
+}
+
 int read_folder_command(int argc, const char* const* argv, const command_texts& command,
                         bool with_case, folder_command_line& c) {
   std::vector<command_option> options = {

@@ -45,6 +45,9 @@ int read_arguments(int argc, const char* const* argv, const command_texts& comma
 // An option's `take` for a flag or a text that is only recorded.
 std::function<std::string(const std::string&)> sets(bool& flag, bool value = true);
 std::function<std::string(const std::string&)> sets(std::string& text);
+// A `positional` for a command that takes one model: the first argument is
+// it, a second is refused.
+std::function<std::string(const std::string&)> one_model(std::string& model_file);
 
 // The arguments of a command that reads a project and writes into a folder
 // (`sakit site`, `sakit svg`): -o DIR, --no-wait, --follow-links, -i where

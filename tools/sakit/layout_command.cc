@@ -48,12 +48,7 @@ int run_layout_command(int argc, const char* const* argv) {
                                       {{"-o", "a directory", sets(directory)},
                                        {"--force", nullptr, sets(force)},
                                        {kNoWaitOption, nullptr, sets(wait, false)}},
-                                      [&](const std::string& argument) {
-                                        if (!model_file.empty())
-                                          return std::string("one model at a time");
-                                        model_file = argument;
-                                        return std::string();
-                                      });
+                                      one_model(model_file));
   if (arguments_read >= 0) return arguments_read;
   if (model_file.empty()) {
     std::fprintf(diag_err(), "sakit layout: which model?\n%s", kLayoutUsage);

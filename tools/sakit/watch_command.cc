@@ -237,12 +237,7 @@ int run_watch_command(int argc, const char* const* argv) {
                                       {{"--port", "a value", take_port},
                                        {"--address", "a value", sets(address)},
                                        {"--open", nullptr, sets(open_page)}},
-                                      [&](const std::string& argument) {
-                                        if (!model_file.empty())
-                                          return std::string("one model at a time");
-                                        model_file = argument;
-                                        return std::string();
-                                      });
+                                      one_model(model_file));
   if (arguments_read >= 0) return arguments_read;
   if (model_file.empty()) model_file = source_of_folder().model;
   if (model_file.empty()) return usage_error("which model? (the folder's files name none)");
