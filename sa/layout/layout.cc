@@ -103,8 +103,7 @@ bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram
 // the same bytes whichever way it was reached.
 void number_own_splitters(model_diagram& d, const std::set<std::string>& models_own) {
   std::map<std::string, model_object> own;
-  model_diagram none;
-  new_splitters numbers(none);
+  new_splitters numbers;
   std::vector<model_object> rest;
   for (model_object& o : d.objects) {
     if (o.kind == model_kind::splitter && !models_own.count(o.id)) {

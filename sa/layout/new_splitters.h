@@ -8,7 +8,9 @@
 
 class new_splitters {
  public:
-  // Numbers after those of the splitters `d` holds now.
+  // Numbers after those of the splitters `d` holds now, or (without a
+  // diagram) after those given to take().
+  new_splitters() = default;
   explicit new_splitters(const model_diagram& d);
 
   // A splitter at `at` with the lowest number no splitter has, its id the

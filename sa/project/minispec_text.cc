@@ -207,22 +207,33 @@ std::vector<name_span> minispec_words(std::string_view text) {
   return words;
 }
 
-bool first_mention(std::string_view text, std::string_view key, bool ignore_case,
-                   text_place& place) {
+std::vector<name_span> mentions_of(std::string_view text, std::string_view key, bool ignore_case,
+                                   std::size_t most) {
+  std::vector<name_span> found;
+  if (key.empty()) return found;
   std::vector<name_span> words = minispec_words(text);
-  for (std::size_t i = 0; i < words.size(); ++i) {
+  for (std::size_t i = 0; i < words.size() && found.size() < most; ++i) {
     // A name is a handful of words; longer runs cannot be it.
     for (std::size_t k = i; k < words.size() && k < i + 8; ++k) {
       std::size_t end = words[k].start + words[k].length;
       if (end - words[i].start > 2 * key.size() + 16) break;
       if (!words_name(text, words[i].start, end, key, ignore_case)) continue;
-      std::string_view before = text.substr(0, words[i].start);
-      place.line = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
-      std::size_t line_start = before.rfind('\n');
-      line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
-      place.column = static_cast<int>(words[i].start - line_start) + 1;
-      return true;
+      found.push_back({words[i].start, end - words[i].start});
+      while (i + 1 < words.size() && words[i + 1].start < end) ++i;
+      break;
     }
   }
-  return false;
+  return found;
+}
+
+bool first_mention(std::string_view text, std::string_view key, bool ignore_case,
+                   text_place& place) {
+  std::vector<name_span> first = mentions_of(text, key, ignore_case, 1);
+  if (first.empty()) return false;
+  std::string_view before = text.substr(0, first[0].start);
+  place.line = static_cast<int>(std::count(before.begin(), before.end(), '\n'));
+  std::size_t line_start = before.rfind('\n');
+  line_start = line_start == std::string_view::npos ? 0 : line_start + 1;
+  place.column = static_cast<int>(first[0].start - line_start) + 1;
+  return true;
 }

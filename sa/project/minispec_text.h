@@ -63,6 +63,11 @@ bool mentions_as_itself(std::string_view folded, std::string_view spaced, std::s
                         bool ignore_case,
                         const std::function<bool(std::string_view)>& is_other_name);
 
+// The places where the data whose key is `key` is mentioned as whole words
+// in `text` (as written), in order and apart, at most `most` of them.
+std::vector<name_span> mentions_of(std::string_view text, std::string_view key, bool ignore_case,
+                                   std::size_t most = static_cast<std::size_t>(-1));
+
 // Where the data whose key is `key` is first mentioned as whole words in
 // the original text: the line (0 for the first) and the column (1 for the
 // first character). False when it is not.

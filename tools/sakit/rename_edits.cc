@@ -28,37 +28,26 @@ std::vector<std::string> owned_lines(std::string_view text) {
 // Whole-word mentions of the old name in one line of prose, as the minispec
 // rules find them.
 int replace_mentions(std::string& line, const rename_request& r) {
-  std::string wanted = data_name_key(r.old_name, r.ignore_case);
-  if (wanted.empty()) return 0;
-  std::vector<name_span> words = minispec_words(line);
+  std::vector<name_span> found =
+      mentions_of(line, data_name_key(r.old_name, r.ignore_case), r.ignore_case);
+  if (found.empty()) return 0;
   std::string out;
   std::size_t copied = 0;
-  int count = 0;
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    for (std::size_t k = i; k < words.size() && k < i + 8; ++k) {
-      std::size_t end = words[k].start + words[k].length;
-      // A name is a handful of words; longer runs cannot be it.
-      if (end - words[i].start > 2 * wanted.size() + 16) break;
-      if (!words_name(line, words[i].start, end, wanted, r.ignore_case)) continue;
-      std::string replacement = r.new_name;
-      // "Zoning clearance is ..." stays a sentence that starts with a capital.
-      char first = line[words[i].start];
-      if (first >= 'A' && first <= 'Z' && !replacement.empty()) {
-        replacement[0] =
-            static_cast<char>(to_upper_ascii(static_cast<unsigned char>(replacement[0])));
-      }
-      out.append(line, copied, words[i].start - copied);
-      out += replacement;
-      copied = end;
-      ++count;
-      while (i + 1 < words.size() && words[i + 1].start < end) ++i;
-      break;
+  for (const name_span& m : found) {
+    std::string replacement = r.new_name;
+    // "Zoning clearance is ..." stays a sentence that starts with a capital.
+    char first = line[m.start];
+    if (first >= 'A' && first <= 'Z' && !replacement.empty()) {
+      replacement[0] =
+          static_cast<char>(to_upper_ascii(static_cast<unsigned char>(replacement[0])));
     }
+    out.append(line, copied, m.start - copied);
+    out += replacement;
+    copied = m.start + m.length;
   }
-  if (count == 0) return 0;
   out.append(line, copied, std::string::npos);
   line = std::move(out);
-  return count;
+  return static_cast<int>(found.size());
 }
 
 // A name in quotes as the model text writes it.
