@@ -25,7 +25,7 @@
 #include "sa/layout/layout.h"
 #include "sa/model/diagram_writer.h"
 #include "sa/model/model_reader.h"
-#include "sa/project/project.h"
+#include "sa/project/project_diagram.h"
 #include "testing/generated_shapes.h"
 
 namespace {
@@ -116,13 +116,7 @@ model_diagram by_dot(model_diagram d) {
 }
 
 drawing_metrics measured(const model_diagram& d) {
-  model m;
-  m.diagrams.push_back(d);
-  load_options options;
-  options.dictionary = false;
-  options.minispecs = false;
-  project p = load_model_project(m, "bench.sa", "", options);
-  return measure_drawing(p.diagrams[0]);
+  return measure_drawing(diagram_of_model(d, "bench.sa"));
 }
 
 void row(const std::string& what, const drawing_metrics& ours, const drawing_metrics& dot) {

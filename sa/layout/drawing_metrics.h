@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "sa/project/project.h"
+#include "sa/project/project_diagram.h"
 
 struct drawing_metrics {
   int crossings = 0;  // pairs of flow segments that cross (ends at one object excepted)

@@ -18,7 +18,7 @@
 #include "sa/layout/parallel_fans.h"
 #include "sa/layout/settle_apart.h"
 #include "sa/layout/shape_boxes.h"
-#include "sa/project/project.h"
+#include "sa/project/project_diagram.h"
 
 namespace {
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "sa/project/project.h"
+#include "sa/project/project_diagram.h"
 
 struct svg_options {
   // Where a process leads (its child diagram's page), or "" for nowhere.
