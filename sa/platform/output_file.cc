@@ -51,11 +51,22 @@ bool flush_output(FILE* out) {
 
 void report_file_size_limit_as_error() { signal(SIGXFSZ, SIG_IGN); }
 
+std::string write_error_text(const char* name, int error) {
+  return std::string("Error writing ") + name + ": " + std::strerror(error);
+}
+
 void report_write_error(const char* name, int error) {
-  std::fprintf(diag_err(), "Error writing %s: %s\n", name, std::strerror(error));
+  std::fprintf(diag_err(), "%s\n", write_error_text(name, error).c_str());
 }
 
 bool finish_output(FILE* out, const char* name, bool close) {
+  int error = output_failure(out, close);
+  if (error == 0) return true;
+  report_write_error(name, error);
+  return false;
+}
+
+int output_failure(FILE* out, bool close) {
   int error = take_failure(out);
   errno = 0;
   if (std::fflush(out) != 0 && error == 0) error = errno;
@@ -63,7 +74,5 @@ bool finish_output(FILE* out, const char* name, bool close) {
   // no reason: the stream still knows that it failed.
   if (error == 0 && std::ferror(out)) error = EIO;
   if (close && std::fclose(out) != 0 && error == 0) error = errno != 0 ? errno : EIO;
-  if (error == 0) return true;
-  report_write_error(name, error);
-  return false;
+  return error;
 }

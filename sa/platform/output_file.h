@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Makes writing past the file size limit (ulimit -f) fail with EFBIG instead
 // of killing the program, so the failure reaches the checks here.
@@ -19,6 +20,10 @@ bool flush_output(FILE* out);
 // output stays open). On any failure prints "Error writing NAME: REASON" on
 // the diagnostic error stream and returns false.
 bool finish_output(FILE* out, const char* name, bool close = true);
+// The same, saying nothing: the errno value of the failure, or 0.
+int output_failure(FILE* out, bool close = true);
+// "Error writing NAME: REASON" (`error` the errno value).
+std::string write_error_text(const char* name, int error);
 
 // The same message, for a writer that checks its writes itself.
 void report_write_error(const char* name, int error);

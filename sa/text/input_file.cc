@@ -60,6 +60,10 @@ FILE* open_regular_input(const char* name, const char*& reason) {
   return in;
 }
 
+std::string read_error_text(const char* name, int error) {
+  return std::string("Error reading ") + name + ": " + std::strerror(error);
+}
+
 void report_read_error(const char* name, int error) {
-  std::fprintf(diag_err(), "Error reading %s: %s\n", name, std::strerror(error));
+  std::fprintf(diag_err(), "%s\n", read_error_text(name, error).c_str());
 }

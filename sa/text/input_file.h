@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <string>
 
 // Opens `name` for reading, or returns nullptr with errno set. A directory,
 // or a file whose first read fails, is refused here like a file that cannot
@@ -19,6 +20,8 @@ FILE* open_input(const char* name);
 // nullptr and sets `reason` to what to tell the user.
 FILE* open_regular_input(const char* name, const char*& reason);
 
-// "Error reading NAME: REASON" on the diagnostic error stream, for a read
-// that failed after some text had been read (`error` is the errno value).
+// "Error reading NAME: REASON", for a read that failed after some text had
+// been read (`error` is the errno value): the text, and the text printed on
+// the diagnostic error stream.
+std::string read_error_text(const char* name, int error);
 void report_read_error(const char* name, int error);

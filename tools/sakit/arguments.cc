@@ -1,26 +1,33 @@
 #include "tools/sakit/arguments.h"
 
-#include <cstdio>
 #include <cstring>
 
-#include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
 #include "tools/sakit/file_output.h"
 
-int read_arguments(int argc, const char* const* argv, const command_texts& command,
-                   const std::vector<command_option>& options,
-                   const std::function<std::string(const std::string& argument)>& positional) {
+namespace {
+
+// A text of whole lines as the last line of an outcome, which ends each line.
+std::string without_last_newline(std::string text) {
+  if (!text.empty() && text.back() == '\n') text.pop_back();
+  return text;
+}
+
+}  // namespace
+
+outcome read_arguments(int argc, const char* const* argv, const command_texts& command,
+                       const std::vector<command_option>& options,
+                       const std::function<std::string(const std::string& argument)>& positional) {
   auto refuse = [&](const std::string& why) {
-    std::fprintf(diag_err(), "sakit %s: %s\n%s%s", command.name, why.c_str(), command.usage,
-                 command.after_error);
-    return 2;
+    outcome o = stopped(2, "sakit " + std::string(command.name) + ": " + why);
+    return o.say(without_last_newline(std::string(command.usage) + command.after_error));
   };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help") {
-      std::fputs(command.usage, stdout);
-      std::fputs(command.help, stdout);
-      return 0;
+      outcome answer;
+      answer.finished = true;
+      return answer.say(without_last_newline(std::string(command.usage) + command.help));
     }
   }
   for (int i = 1; i < argc; ++i) {
@@ -52,7 +59,7 @@ int read_arguments(int argc, const char* const* argv, const command_texts& comma
     }
     if (!why.empty()) return refuse(why);
   }
-  return -1;
+  return {};
 }
 
 std::function<std::string(const std::string&)> sets(bool& flag, bool value) {
@@ -77,8 +84,8 @@ std::function<std::string(const std::string&)> one_model(std::string& model_file
   };
 }
 
-int read_folder_command(int argc, const char* const* argv, const command_texts& command,
-                        bool with_case, folder_command_line& c) {
+outcome read_folder_command(int argc, const char* const* argv, const command_texts& command,
+                            bool with_case, folder_command_line& c) {
   std::vector<command_option> options = {
       {"-o", "a directory", sets(c.directory)},
       {kNoWaitOption, nullptr, sets(c.wait, false)},

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/sakit/outcome.h"
+
 // True for an option: an argument that begins with "-" and is not the
 // context diagram's number ("-1", "-1*"), which is a diagram argument.
 inline bool is_option(const std::string& arg) {
@@ -36,11 +38,12 @@ struct command_texts {
 // --help prints the usage and the help; an option takes its value; every
 // other argument (the context diagram's "-1" among them) goes to
 // `positional`, which returns why it is refused, if it is. A usage error is
-// printed as "sakit NAME: WHY", then the usage. Returns -1 to go on, or the
-// status to end with (0 after --help, 2 after a usage error).
-int read_arguments(int argc, const char* const* argv, const command_texts& command,
-                   const std::vector<command_option>& options,
-                   const std::function<std::string(const std::string& argument)>& positional);
+// said as "sakit NAME: WHY", then the usage. Goes on, finishes with the
+// usage and help as its answer after --help, or stops with 2 after a usage
+// error.
+outcome read_arguments(int argc, const char* const* argv, const command_texts& command,
+                       const std::vector<command_option>& options,
+                       const std::function<std::string(const std::string& argument)>& positional);
 
 // An option's `take` for a flag or a text that is only recorded.
 std::function<std::string(const std::string&)> sets(bool& flag, bool value = true);
@@ -62,5 +65,5 @@ struct folder_command_line {
 
 // Reads them into `c` (its directory already the default): as
 // read_arguments.
-int read_folder_command(int argc, const char* const* argv, const command_texts& command,
-                        bool with_case, folder_command_line& c);
+outcome read_folder_command(int argc, const char* const* argv, const command_texts& command,
+                            bool with_case, folder_command_line& c);

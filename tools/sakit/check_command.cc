@@ -88,22 +88,23 @@ int run_check_command(int argc, const char* const* argv) {
   };
   std::string help = help_text();
   const command_texts texts{"check", kUsage, help.c_str(), "Try 'sakit check --help'.\n"};
-  int arguments_read = read_arguments(argc, argv, texts,
-                                      {{"-i", nullptr, sets(ignore_case)},
-                                       {kFollowLinksOption, nullptr, sets(follow_links)},
-                                       {"--format", "text, json or sarif", take_format},
-                                       {"--disable", "rule names", take_rules(rules.disabled)},
-                                       {"--enable", "rule names", take_rules(rules.enabled)}},
-                                      [&](const std::string& argument) {
-                                        diagrams.push_back(argument);
-                                        return std::string();
-                                      });
-  if (arguments_read >= 0) return arguments_read;
+  outcome arguments_read = read_arguments(argc, argv, texts,
+                                          {{"-i", nullptr, sets(ignore_case)},
+                                           {kFollowLinksOption, nullptr, sets(follow_links)},
+                                           {"--format", "text, json or sarif", take_format},
+                                           {"--disable", "rule names", take_rules(rules.disabled)},
+                                           {"--enable", "rule names", take_rules(rules.enabled)}},
+                                          [&](const std::string& argument) {
+                                            diagrams.push_back(argument);
+                                            return std::string();
+                                          });
+  if (stops(arguments_read)) return arguments_read.status;
   load_options options;
   options.ignore_case = ignore_case;
   options.follow_outside_links = follow_links;
   project p;
-  if (int status = load_for_command(diagrams, options, false, p); status >= 0) return status;
+  if (outcome loaded = load_for_command(diagrams, options, false, p); stops(loaded))
+    return loaded.status;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, rules);
   write_findings(stdout, findings, format);

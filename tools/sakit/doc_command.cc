@@ -5,8 +5,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <string>
@@ -64,21 +66,25 @@ std::string date_text(long long t) {
 }
 
 // Ghostscript's pdfwrite over the PostScript, in a private folder: the
-// PDF's bytes, or none after saying why.
-std::optional<std::string> pdf_of(const std::string& postscript, long long time) {
+// PDF's bytes in `pdf_bytes`, or why not.
+outcome pdf_of(const std::string& postscript, long long time, std::string& pdf_bytes) {
   char folder[] = "/tmp/sakit-doc-XXXXXX";
   if (mkdtemp(folder) == nullptr) {
-    std::perror("sakit doc: cannot make a temporary folder");
-    return std::nullopt;
+    return stopped(
+        2, std::string("sakit doc: cannot make a temporary folder: ") + std::strerror(errno));
   }
   std::string ps = std::string(folder) + "/document.ps",
               pdf = std::string(folder) + "/document.pdf";
-  std::optional<std::string> result;
+  outcome result;
+  errno = 0;
   FILE* out = std::fopen(ps.c_str(), "wb");
   bool written =
       out && std::fwrite(postscript.data(), 1, postscript.size(), out) == postscript.size();
   if (out) written = std::fclose(out) == 0 && written;
-  if (written) {
+  if (!written) {
+    result =
+        stopped(2, "sakit doc: cannot write " + ps + ": " + std::strerror(errno ? errno : EIO));
+  } else {
     std::string output = "-sOutputFile=" + pdf;
     std::vector<std::string> args = {
         "gs",   "-q", "-dSAFER", "-dBATCH", "-dNOPAUSE", "-sDEVICE=pdfwrite", "-sPAPERSIZE=letter",
@@ -96,12 +102,15 @@ std::optional<std::string> pdf_of(const std::string& postscript, long long time)
     envp.push_back(nullptr);
     pid_t child;
     int status = 0;
+    std::optional<std::string> made;
     if (posix_spawnp(&child, "gs", nullptr, nullptr, argv.data(), envp.data()) != 0) {
-      std::fprintf(diag_err(), "sakit doc: cannot run gs (Ghostscript): is it installed?\n");
-    } else if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
-      std::fprintf(diag_err(), "sakit doc: gs (Ghostscript) could not make the PDF\n");
+      result = stopped(2, "sakit doc: cannot run gs (Ghostscript): is it installed?");
+    } else if (waitpid(child, &status, 0) < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+               !(made = regular_file_text(pdf))) {
+      result = stopped(2, "sakit doc: gs (Ghostscript) could not make the PDF");
     } else {
-      result = regular_file_text(pdf);
+      pdf_bytes = std::move(*made);
+      result = {};
     }
   }
   unlink(ps.c_str());
@@ -146,7 +155,7 @@ int run_doc_command(int argc, const char* const* argv) {
       "lays it out, and the findings of sakit check; with an outline and links.\n"
       "Ghostscript (gs) makes the PDF. The same files give the same bytes; the\n"
       "date is SOURCE_DATE_EPOCH's when set, else that of the newest file.\n"};
-  int arguments_read =
+  outcome arguments_read =
       read_arguments(argc, argv, texts,
                      {{"-o", "a value", sets(output)},
                       {"--title", "a value", sets(title)},
@@ -157,9 +166,10 @@ int run_doc_command(int argc, const char* const* argv) {
                        arguments.push_back(argument);
                        return std::string();
                      });
-  if (arguments_read >= 0) return arguments_read;
+  if (stops(arguments_read)) return arguments_read.status;
   project p;
-  if (int status = load_for_command(arguments, options, true, p); status >= 0) return status;
+  if (outcome loaded = load_for_command(arguments, options, true, p); stops(loaded))
+    return loaded.status;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings);
 
@@ -175,12 +185,12 @@ int run_doc_command(int argc, const char* const* argv) {
     return 2;
   }
   settings.prologue = *prologue;
-  std::optional<std::string> pdf = pdf_of(analysis_document(p, findings, settings), time);
-  if (!pdf) return 2;
-  settle_identifier(*pdf);
+  std::string pdf;
+  if (stops(pdf_of(analysis_document(p, findings, settings), time, pdf))) return 2;
+  settle_identifier(pdf);
   std::size_t slash = output.find_last_of('/');
   std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
-  folder_lock lock(folder, wait);
-  if (!lock.held()) return 2;
-  return write_files({{output, std::move(*pdf)}}) ? 0 : 2;
+  folder_lock lock(folder, wait, tell);
+  if (stops(lock.result())) return 2;
+  return stops(write_files({{output, std::move(pdf)}})) ? 2 : 0;
 }

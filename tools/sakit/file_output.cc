@@ -15,7 +15,6 @@
 #include "sa/platform/file_exists.h"
 #include "sa/platform/output_file.h"
 #include "sa/platform/stop_signals.h"
-#include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
 
 namespace {
@@ -56,9 +55,9 @@ void forget_temporary(const std::string& path) {
   }
 }
 
-void report(const std::string& path, int error) {
-  std::fprintf(diag_err(), "sakit: cannot write %s: %s\n", printable(path, false, 4096).c_str(),
-               std::strerror(error));
+outcome cannot_write(const std::string& path, int error) {
+  return stopped(
+      2, "sakit: cannot write " + printable(path, false, 4096) + ": " + std::strerror(error));
 }
 
 // A device or pipe (-o /dev/stdout) is written in place: renaming over it
@@ -67,14 +66,14 @@ bool is_special(const std::string& path) {
   return file_exists(path.c_str()) && !regular_file_exists(path.c_str());
 }
 
-bool write_in_place(const planned_file& f) {
+outcome write_in_place(const planned_file& f) {
   FILE* out = std::fopen(f.path.c_str(), "w");
-  if (out == nullptr) {
-    report(f.path, errno);
-    return false;
-  }
+  if (out == nullptr) return cannot_write(f.path, errno);
   std::fwrite(f.text.data(), 1, f.text.size(), out);
-  return finish_output(out, printable(f.path, false, 4096).c_str());
+  if (int error = output_failure(out); error != 0) {
+    return stopped(2, write_error_text(printable(f.path, false, 4096).c_str(), error));
+  }
+  return {};
 }
 
 bool write_all(int fd, const std::string& text) {
@@ -88,9 +87,9 @@ bool write_all(int fd, const std::string& text) {
   return true;
 }
 
-// A new temporary file beside `path` holding `text`; its name, or "" after
-// the reason was reported.
-std::string write_temporary(const planned_file& f) {
+// A new temporary file beside `path` holding `text`: its name, or "" and
+// why in `failed`.
+std::string write_temporary(const planned_file& f, outcome& failed) {
   std::size_t slash = f.path.find_last_of('/');
   std::string folder = slash == std::string::npos ? "" : f.path.substr(0, slash + 1);
   std::string name = slash == std::string::npos ? f.path : f.path.substr(slash + 1);
@@ -104,7 +103,7 @@ std::string write_temporary(const planned_file& f) {
     if (fd >= 0) temporaries->push_back(temporary);
   }
   if (fd < 0) {
-    report(f.path, errno);
+    failed = cannot_write(f.path, errno);
     return "";
   }
   mode_t mask = umask(0);
@@ -116,7 +115,7 @@ std::string write_temporary(const planned_file& f) {
   if (error == 0 && !sync_to_disk(fd)) error = errno;
   if (close(fd) != 0 && error == 0) error = errno;
   if (error != 0) {
-    report(f.path, error);
+    failed = cannot_write(f.path, error);
     unlink(temporary.c_str());
     forget_temporary(temporary);
     return "";
@@ -140,7 +139,7 @@ void remove_temporary_files_on_signals() {
   }
 }
 
-bool make_directories(const std::string& directory) {
+outcome make_directories(const std::string& directory) {
   std::string path;
   std::size_t start = 0;
   while (start <= directory.size()) {
@@ -156,14 +155,14 @@ bool make_directories(const std::string& directory) {
     } else if (mkdir(path.c_str(), 0777) == 0 || errno == EEXIST) {
       continue;
     }
-    std::fprintf(diag_err(), "sakit: cannot make %s: %s\n",
-                 printable(directory, false, 4096).c_str(), std::strerror(errno));
-    return false;
+    return stopped(
+        2, "sakit: cannot make " + printable(directory, false, 4096) + ": " + std::strerror(errno));
   }
-  return true;
+  return {};
 }
 
-folder_lock::folder_lock(const std::string& directory, bool wait) {
+folder_lock::folder_lock(const std::string& directory, bool wait,
+                         const std::function<void(const std::string&)>& notice) {
   std::string folder = directory.empty() ? "." : directory;
   fd_ = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd_ < 0) return;
@@ -172,16 +171,13 @@ folder_lock::folder_lock(const std::string& directory, bool wait) {
     if (flock(fd_, LOCK_EX | LOCK_NB) == 0) return;
     if (errno != EWOULDBLOCK && errno != EINTR) return;
     if (!wait) {
-      std::fprintf(diag_err(), "sakit: another sakit run is writing in %s\n",
-                   printable(folder, false, 4096).c_str());
-      held_ = false;
+      refused_ =
+          stopped(2, "sakit: another sakit run is writing in " + printable(folder, false, 4096));
       return;
     }
     usleep(50 * 1000);
   }
-  std::fprintf(diag_err(), "sakit: waiting for another sakit run in %s\n",
-               printable(folder, false, 4096).c_str());
-  std::fflush(diag_err());
+  notice("sakit: waiting for another sakit run in " + printable(folder, false, 4096));
   while (flock(fd_, LOCK_EX) != 0 && errno == EINTR) {
   }
 }
@@ -190,14 +186,12 @@ folder_lock::~folder_lock() {
   if (fd_ >= 0) close(fd_);  // closing releases the lock
 }
 
-bool write_files(const std::vector<planned_file>& files, bool special_in_place) {
+outcome write_files(const std::vector<planned_file>& files, bool special_in_place) {
   if (temporaries == nullptr) temporaries = new std::vector<std::string>();
   for (const planned_file& f : files) {
     if (special_in_place && is_special(f.path)) {
       if (files.size() != 1) {
-        std::fprintf(diag_err(), "sakit: %s is no regular file\n",
-                     printable(f.path, false, 4096).c_str());
-        return false;
+        return stopped(2, "sakit: " + printable(f.path, false, 4096) + " is no regular file");
       }
       return write_in_place(f);
     }
@@ -210,18 +204,19 @@ bool write_files(const std::vector<planned_file>& files, bool special_in_place) 
     }
   };
   for (const planned_file& f : files) {
-    std::string temporary = write_temporary(f);
+    outcome failed;
+    std::string temporary = write_temporary(f, failed);
     if (temporary.empty()) {
       discard(0);
-      return false;
+      return failed;
     }
     written.push_back(temporary);
   }
   for (std::size_t i = 0; i < files.size(); ++i) {
     if (std::rename(written[i].c_str(), files[i].path.c_str()) != 0) {
-      report(files[i].path, errno);
+      outcome failed = cannot_write(files[i].path, errno);
       discard(i);
-      return false;
+      return failed;
     }
     forget_temporary(written[i]);
   }
@@ -231,5 +226,5 @@ bool write_files(const std::vector<planned_file>& files, bool special_in_place) 
     folders.insert(slash == std::string::npos ? "." : f.path.substr(0, slash + 1));
   }
   for (const std::string& folder : folders) sync_folder(folder);
-  return true;
+  return {};
 }

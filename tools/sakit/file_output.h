@@ -9,8 +9,11 @@
 // each takes an advisory lock on the folder itself.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
+
+#include "tools/sakit/outcome.h"
 
 struct planned_file {
   std::string path;
@@ -21,37 +24,36 @@ struct planned_file {
 // at the start of the program.
 void remove_temporary_files_on_signals();
 
-// Makes `directory` and its parents. False, after "sakit: cannot make DIR:
-// REASON" on the diagnostic error stream, when it cannot be made.
-bool make_directories(const std::string& directory);
+// Makes `directory` and its parents; stops with "sakit: cannot make DIR:
+// REASON" when it cannot be made.
+outcome make_directories(const std::string& directory);
 
 // An exclusive advisory lock (flock) on a folder, held while the object
-// lives. A second run waits for the first, saying so on the diagnostic error
-// stream after a second ("sakit: waiting for another sakit run in DIR"); with
-// `wait` false it does not wait: `held()` is false after "sakit: another
-// sakit run is writing in DIR". A folder that cannot be opened is left
-// unlocked (the writes then report why).
+// lives. A second run waits for the first, after a second giving `notice`
+// the line to show while it waits ("sakit: waiting for another sakit run in
+// DIR"); with `wait` false it does not wait: `result()` stops with "sakit:
+// another sakit run is writing in DIR". A folder that cannot be opened is
+// left unlocked (the writes then say why).
 class folder_lock {
  public:
-  explicit folder_lock(const std::string& directory, bool wait = true);
+  folder_lock(const std::string& directory, bool wait,
+              const std::function<void(const std::string&)>& notice);
   ~folder_lock();
   folder_lock(const folder_lock&) = delete;
   folder_lock& operator=(const folder_lock&) = delete;
-  bool held() const { return held_; }
+  const outcome& result() const { return refused_; }
 
  private:
   int fd_ = -1;
-  bool held_ = true;
+  outcome refused_;
 };
 
 // The option every writing command takes: do not wait for another run.
 constexpr const char* kNoWaitOption = "--no-wait";
 
-// Writes the files; false, with the reason on the diagnostic error stream,
-// when any could not be written. When a write fails, no file has been
-// changed; a rename that fails part way leaves the files renamed before it
-// in their new form and the rest in their old one. Only with
-// `special_in_place` (a single output the user named, -o /dev/stdout) is a
-// device or pipe at the path written in place; otherwise a path that is not a
-// regular file or nothing is replaced like any other.
-bool write_files(const std::vector<planned_file>& files, bool special_in_place = false);
+// Writes the files; stops with the reason when any could not be written. When a write fails, no
+// file has been changed; a rename that fails part way leaves the files renamed before it in their
+// new form and the rest in their old one. Only with `special_in_place` (a single output the user
+// named, -o /dev/stdout) is a device or pipe at the path written in place; otherwise a path that is
+// not a regular file or nothing is replaced like any other.
+outcome write_files(const std::vector<planned_file>& files, bool special_in_place = false);

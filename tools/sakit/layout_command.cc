@@ -44,19 +44,19 @@ int run_layout_command(int argc, const char* const* argv) {
       "layout did not write is never replaced unless\n"
       "--force; every file is written to a temporary name and renamed, so a failed\n"
       "run leaves the old files whole. The model text is described in sakit(5).\n"};
-  int arguments_read = read_arguments(argc, argv, texts,
-                                      {{"-o", "a directory", sets(directory)},
-                                       {"--force", nullptr, sets(force)},
-                                       {kNoWaitOption, nullptr, sets(wait, false)}},
-                                      one_model(model_file));
-  if (arguments_read >= 0) return arguments_read;
+  outcome arguments_read = read_arguments(argc, argv, texts,
+                                          {{"-o", "a directory", sets(directory)},
+                                           {"--force", nullptr, sets(force)},
+                                           {kNoWaitOption, nullptr, sets(wait, false)}},
+                                          one_model(model_file));
+  if (stops(arguments_read)) return arguments_read.status;
   if (model_file.empty()) {
     std::fprintf(diag_err(), "sakit layout: which model?\n%s", kLayoutUsage);
     return 2;
   }
   std::string text;
   model m;
-  if (int status = load_model(model_file, text, m); status != 0) return status;
+  if (outcome loaded = load_model(model_file, text, m); stops(loaded)) return loaded.status;
 
   bool ok = true;
   for (model_diagram& d : m.diagrams) {
@@ -77,9 +77,9 @@ int run_layout_command(int argc, const char* const* argv) {
   }
   if (!ok) return 1;
 
-  if (!make_directories(directory)) return 2;
-  folder_lock lock(directory, wait);
-  if (!lock.held()) return 2;
+  if (stops(make_directories(directory))) return 2;
+  folder_lock lock(directory, wait, tell);
+  if (stops(lock.result())) return 2;
   std::map<std::string, std::uint64_t> record = read_minispec_record(directory);
   // The model's allowances go into the files, so a check of the files
   // alone allows what the model allows.
@@ -123,5 +123,5 @@ int run_layout_command(int argc, const char* const* argv) {
   if (!record.empty()) {
     files.push_back({directory + "/" + kMinispecRecord, minispec_record_text(record)});
   }
-  return write_files(files) ? 0 : 2;
+  return stops(write_files(files)) ? 2 : 0;
 }

@@ -2,7 +2,8 @@
 #pragma once
 
 #include "sa/project/project.h"
+#include "tools/sakit/outcome.h"
 
-// Prints the project's load problems on the diagnostic error stream, names
-// and reader output with their control characters shown, not sent.
-void report_load_problems(const project& p);
+// The project's load problems as lines to show, names and reader output
+// with their control characters shown, not sent. The outcome goes on.
+outcome load_problem_lines(const project& p);

@@ -7,7 +7,6 @@
 #include "sa/dictionary/dict_store.h"
 #include "sa/layout/layout.h"
 #include "sa/model/model_reader.h"
-#include "sa/platform/streams.h"
 #include "sa/text/encoding.h"
 #include "sa/text/input_file.h"
 #include "sa/text/text_reader.h"
@@ -18,13 +17,11 @@ bool is_model_argument(const std::string& arg) {
   return arg.size() > 3 && arg.compare(arg.size() - 3, 3, ".sa") == 0;
 }
 
-bool read_model_file(const std::string& name, std::string& text) {
+outcome read_model_file(const std::string& name, std::string& text) {
   const char* reason = nullptr;
   FILE* in = open_regular_input(name.c_str(), reason);
   if (in == nullptr) {
-    std::fprintf(diag_err(), "sakit: cannot read %s: %s\n", printable(name, false, 4096).c_str(),
-                 reason);
-    return false;
+    return stopped(2, "sakit: cannot read " + printable(name, false, 4096) + ": " + reason);
   }
   int error;
   {
@@ -33,26 +30,26 @@ bool read_model_file(const std::string& name, std::string& text) {
     error = reader.read_error();
   }
   std::fclose(in);
-  if (error != 0) report_read_error(printable(name, false, 4096).c_str(), error);
-  return error == 0;
+  if (error != 0) return stopped(2, read_error_text(printable(name, false, 4096).c_str(), error));
+  return {};
 }
 
-int load_model(const std::string& name, std::string& text, model& m) {
-  if (!read_model_file(name, text)) return 2;
+outcome load_model(const std::string& name, std::string& text, model& m) {
+  if (outcome o = read_model_file(name, text); !o.goes_on()) return o;
   std::vector<model_error> errors;
   m = read_model(text, errors);
-  for (const model_error& e : errors) {
-    std::fprintf(diag_err(), "%s\n", format_error(name, e).c_str());
-  }
-  return errors.empty() ? 0 : 1;
+  outcome o;
+  for (const model_error& e : errors) o.say(format_error(name, e));
+  if (!errors.empty()) o.status = 1;
+  return o;
 }
 
-int load_model_as_project(const std::string& name, const load_options& options,
-                          bool lay_out_diagrams, project& p, const char* drawings_folder) {
+outcome load_model_as_project(const std::string& name, const load_options& options,
+                              bool lay_out_diagrams, project& p, const char* drawings_folder) {
   std::string text;
   model m;
-  int status = load_model(name, text, m);
-  if (status != 0) return status;
+  outcome o = load_model(name, text, m);
+  if (!o.goes_on()) return o;
   if (lay_out_diagrams) {
     for (model_diagram& d : m.diagrams) {
       std::string problem;
@@ -60,50 +57,49 @@ int load_model_as_project(const std::string& name, const load_options& options,
       std::optional<model_diagram> earlier;
       if (drawings_folder != nullptr) earlier = earlier_drawing(drawings_folder, d.number);
       if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
-        std::fprintf(diag_err(), "%s\n", format_error(name, {d.line, 1, problem}).c_str());
-        status = 1;
+        o.say(format_error(name, {d.line, 1, problem}));
+        o.status = 1;
       }
     }
-    if (status != 0) return status;
+    if (!o.goes_on()) return o;
   }
   p = load_model_project(m, name, text, options);
-  return 0;
+  return o;
 }
 
-int load_for_command(const std::vector<std::string>& arguments, const load_options& options,
-                     bool lay_out_diagrams, project& p) {
+outcome load_for_command(const std::vector<std::string>& arguments, const load_options& options,
+                         bool lay_out_diagrams, project& p) {
   std::vector<std::string> models;
   for (const std::string& a : arguments) {
     if (is_model_argument(a)) models.push_back(a);
   }
+  outcome o;
   if (!models.empty()) {
     if (arguments.size() != 1) {
-      std::fprintf(diag_err(), "sakit: a model text is checked alone: %s\n",
-                   printable(models.front(), false, 4096).c_str());
-      return 2;
+      return stopped(
+          2, "sakit: a model text is checked alone: " + printable(models.front(), false, 4096));
     }
-    int status = load_model_as_project(models.front(), options, lay_out_diagrams, p);
-    if (status != 0) return status;
+    o = load_model_as_project(models.front(), options, lay_out_diagrams, p);
+    if (!o.goes_on()) return o;
   } else if (folder_source source = arguments.empty() ? source_of_folder() : folder_source{};
              !source.model.empty()) {
     // The folder's files were laid out from a model that is still their
     // source: findings, allowances and links belong on its lines.
-    int status = load_model_as_project(source.model, options, lay_out_diagrams, p, ".");
-    if (status != 0) return status;
+    o = load_model_as_project(source.model, options, lay_out_diagrams, p, ".");
+    if (!o.goes_on()) return o;
   } else {
-    if (!source.note.empty()) std::fprintf(diag_err(), "%s\n", source.note.c_str());
+    if (!source.note.empty()) o.say(source.note);
     p = load_project(arguments, options);
     if (arguments.empty() && p.diagrams.empty() && p.unreadable_files == 0) {
       // A run pointed at the wrong folder must not pass as a clean check.
-      std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
-      return 2;
+      return o.then(stopped(2, kNoDiagramsHere));
     }
   }
-  report_load_problems(p);
+  o.then(load_problem_lines(p));
   if (store_ran_out_of_memory()) {
     // Part of a dictionary would turn into findings about names it lacks.
-    std::fprintf(diag_err(), "sakit: memory ran out while reading the project; nothing checked\n");
-    return 2;
+    return o.then(stopped(2, "sakit: memory ran out while reading the project; nothing checked"));
   }
-  return p.unknown_arguments > 0 ? 2 : -1;
+  if (p.unknown_arguments > 0) o.status = 2;
+  return o;
 }

@@ -46,11 +46,12 @@ bool is_minispec_file(const std::string& name) {
 // The files of the project: the model (given, or the one the folder's files
 // were laid out from) with the dictionary, or the diagram files, minispecs
 // and dictionary of the folder.
-bool gather_files(const std::string& model_argument, std::vector<project_file>& files) {
+outcome gather_files(const std::string& model_argument, std::vector<project_file>& files) {
+  outcome o;
   std::string model = model_argument;
   if (model.empty()) {
     folder_source source = source_of_folder();
-    if (!source.note.empty()) std::fprintf(diag_err(), "%s\n", source.note.c_str());
+    if (!source.note.empty()) o.say(source.note);
     model = source.model;
   }
   std::vector<std::pair<std::string, file_kind>> wanted;
@@ -65,11 +66,8 @@ bool gather_files(const std::string& model_argument, std::vector<project_file>& 
   if (regular_file_exists("data.dct")) wanted.emplace_back("data.dct", file_kind::dictionary);
   for (const auto& [path, kind] : wanted) {
     std::optional<std::string> text = regular_file_text(path);
-    if (!text) {
-      std::fprintf(diag_err(), "sakit rename: cannot read %s\n",
-                   printable(path, false, 4096).c_str());
-      return false;
-    }
+    if (!text)
+      return o.then(stopped(2, "sakit rename: cannot read " + printable(path, false, 4096)));
     bool ascii = true;
     for (char c : *text) ascii &= static_cast<unsigned char>(c) < 0x80;
     // The model is UTF-8 unless it is not valid UTF-8; the other files are
@@ -77,7 +75,7 @@ bool gather_files(const std::string& model_argument, std::vector<project_file>& 
     bool utf8 = kind == file_kind::model ? is_valid_utf8(*text) : !ascii && is_valid_utf8(*text);
     files.push_back({path, kind, std::move(*text), utf8});
   }
-  return true;
+  return o;
 }
 
 renamed_text renamed(const project_file& f, const rename_request& r, bool drop_old_entry) {
@@ -122,22 +120,23 @@ int run_rename_command(int argc, const char* const* argv) {
       "line it changed, and writes each file safely; nothing is changed when any file\n"
       "cannot be written. --dry-run prints the change as a unified diff instead.\n"
       "-i compares names without letter case.\n"};
-  int arguments_read = read_arguments(argc, argv, texts,
-                                      {{"--merge", nullptr, sets(merge)},
-                                       {"--dry-run", nullptr, sets(dry_run)},
-                                       {"-i", nullptr, sets(ignore_case)},
-                                       {kNoWaitOption, nullptr, sets(wait, false)}},
-                                      [&](const std::string& argument) {
-                                        if (names.size() < 2) {
-                                          names.push_back(argument);
-                                        } else if (model.empty() && is_model_argument(argument)) {
-                                          model = argument;
-                                        } else {
-                                          return std::string("one rename at a time");
-                                        }
-                                        return std::string();
-                                      });
-  if (arguments_read >= 0) return arguments_read;
+  outcome arguments_read =
+      read_arguments(argc, argv, texts,
+                     {{"--merge", nullptr, sets(merge)},
+                      {"--dry-run", nullptr, sets(dry_run)},
+                      {"-i", nullptr, sets(ignore_case)},
+                      {kNoWaitOption, nullptr, sets(wait, false)}},
+                     [&](const std::string& argument) {
+                       if (names.size() < 2) {
+                         names.push_back(argument);
+                       } else if (model.empty() && is_model_argument(argument)) {
+                         model = argument;
+                       } else {
+                         return std::string("one rename at a time");
+                       }
+                       return std::string();
+                     });
+  if (stops(arguments_read)) return arguments_read.status;
   if (names.size() < 2) return usage_error("which name, and what is it to become?");
   rename_request request{names[0], names[1], ignore_case};
   for (const std::string& n : names) {
@@ -157,7 +156,7 @@ int run_rename_command(int argc, const char* const* argv) {
   }
 
   std::vector<project_file> files;
-  if (!gather_files(model, files)) return 2;
+  if (stops(gather_files(model, files))) return 2;
   if (files.empty()) {
     std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
     return 2;
@@ -222,9 +221,9 @@ int run_rename_command(int argc, const char* const* argv) {
     return 0;
   }
   {
-    folder_lock lock(".", wait);
-    if (!lock.held()) return 2;
-    if (!write_files(planned)) return 2;
+    folder_lock lock(".", wait, tell);
+    if (stops(lock.result())) return 2;
+    if (stops(write_files(planned))) return 2;
   }
   std::fputs(report.c_str(), stdout);
   std::printf("renamed \"%s\" to \"%s\": %d names and %d mentions in %zu files\n",

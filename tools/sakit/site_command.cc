@@ -40,7 +40,7 @@ std::optional<std::string> head_of(const std::string& path) { return regular_fil
 // a file of the kind the site is made of and a regular file in the folder:
 // a list that names anything else (../data.dct, /etc/passwd, a link) must
 // not make this run delete it.
-std::set<std::string> manifest_of(const std::string& directory) {
+std::set<std::string> manifest_of(const std::string& directory, outcome& said) {
   std::set<std::string> names;
   std::string path = directory + "/" + kManifest;
   const char* reason = nullptr;
@@ -56,9 +56,8 @@ std::set<std::string> manifest_of(const std::string& directory) {
     if (plain && (!present || S_ISREG(st.st_mode))) {
       if (present) names.insert(line);
     } else {
-      std::fprintf(diag_err(),
-                   "sakit: warning: %s names '%s', which is no file of the site: ignored\n",
-                   printable(path, false, 4096).c_str(), printable(line, false).c_str());
+      said.say("sakit: warning: " + printable(path, false, 4096) + " names '" +
+               printable(line, false) + "', which is no file of the site: ignored");
     }
   });
   std::fclose(in);
@@ -84,12 +83,13 @@ void remove_stale_pages(const std::string& directory,
 
 // Writes the files into the folder unless one of them is not the run's own;
 // files of an earlier run that this one no longer makes go.
-int write_site(const std::string& directory, const std::map<std::string, std::string>& files,
-               bool wait) {
-  if (!make_directories(directory)) return 2;
-  folder_lock lock(directory, wait);
-  if (!lock.held()) return 2;
-  std::set<std::string> ours = manifest_of(directory);
+outcome write_site(const std::string& directory, const std::map<std::string, std::string>& files,
+                   bool wait) {
+  if (outcome made = make_directories(directory); !made.goes_on()) return made;
+  folder_lock lock(directory, wait, tell);
+  if (!lock.result().goes_on()) return lock.result();
+  outcome o;
+  std::set<std::string> ours = manifest_of(directory, o);
   std::vector<planned_file> planned;
   std::string manifest;
   for (const auto& [name, text] : files) {
@@ -98,22 +98,21 @@ int write_site(const std::string& directory, const std::map<std::string, std::st
       // A page of a run stopped before it wrote its list carries the mark.
       std::optional<std::string> head = head_of(path);
       if (!head || !has_site_mark(*head)) {
-        std::fprintf(diag_err(),
-                     "sakit: %s was not written by sakit and is left as it is; nothing written\n",
-                     printable(path, false, 4096).c_str());
-        return 2;
+        return o.then(stopped(2, "sakit: " + printable(path, false, 4096) +
+                                     " was not written by sakit and is left as it is; nothing "
+                                     "written"));
       }
     }
     planned.push_back({path, text});
     manifest += name + "\n";
   }
   planned.push_back({directory + "/" + kManifest, manifest});
-  if (!write_files(planned)) return 2;
+  if (o.then(write_files(planned)); !o.goes_on()) return o;
   for (const std::string& old : ours) {
     if (!files.count(old)) unlink((directory + "/" + old).c_str());
   }
   remove_stale_pages(directory, files);
-  return 0;
+  return o;
 }
 
 const char kSiteUsage[] =
@@ -129,15 +128,18 @@ int run_site_command(int argc, const char* const* argv) {
       "site", kSiteUsage,
       "\nWrites the project as a web site that opens from disk, into DIR (site/ by\n"
       "default): index.html, a page per diagram and dictionary.html.\n"};
-  if (int status = read_folder_command(argc, argv, texts, true, c); status >= 0) return status;
+  if (outcome read = read_folder_command(argc, argv, texts, true, c); stops(read))
+    return read.status;
   load_options options;
   options.ignore_case = c.ignore_case;
   options.follow_outside_links = c.follow_links;
   project p;
-  if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
+  if (outcome loaded = load_for_command(c.diagrams, options, true, p); stops(loaded))
+    return loaded.status;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, {});
   site_files site = make_site(p, findings);
-  int status = write_site(c.directory, site.files, c.wait);
-  return status != 0 ? status : (p.unreadable_files > 0 ? 2 : 0);
+  if (outcome written = write_site(c.directory, site.files, c.wait); stops(written))
+    return written.status;
+  return p.unreadable_files > 0 ? 2 : 0;
 }

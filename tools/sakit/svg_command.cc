@@ -26,13 +26,15 @@ int run_svg_command(int argc, const char* const* argv) {
       "svg", kSvgUsage,
       "\nWrites each diagram as a standalone SVG file into DIR (the current\n"
       "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n"};
-  if (int status = read_folder_command(argc, argv, texts, false, c); status >= 0) return status;
+  if (outcome read = read_folder_command(argc, argv, texts, false, c); stops(read))
+    return read.status;
   load_options options;
   options.dictionary = false;
   options.parents = false;
   options.follow_outside_links = c.follow_links;
   project p;
-  if (int status = load_for_command(c.diagrams, options, true, p); status >= 0) return status;
+  if (outcome loaded = load_for_command(c.diagrams, options, true, p); stops(loaded))
+    return loaded.status;
   std::vector<planned_file> files;
   for (const project_diagram& d : p.diagrams) {
     std::string page = diagram_page(d.number);
@@ -40,8 +42,8 @@ int run_svg_command(int argc, const char* const* argv) {
     files.push_back({c.directory + "/" + name,
                      "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + diagram_svg(d) + "\n"});
   }
-  if (!make_directories(c.directory)) return 2;
-  folder_lock lock(c.directory, c.wait);
-  if (!lock.held() || !write_files(files)) return 2;
+  if (stops(make_directories(c.directory))) return 2;
+  folder_lock lock(c.directory, c.wait, tell);
+  if (stops(lock.result()) || stops(write_files(files))) return 2;
   return p.unreadable_files > 0 ? 2 : 0;
 }

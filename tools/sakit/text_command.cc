@@ -32,21 +32,21 @@ int run_text_command(int argc, const char* const* argv) {
       "\nWrites the diagram files of the current directory (-1*, all of them, by\n"
       "default) as model text, every position and size stated, on standard output\n"
       "or into MODEL.sa. sakit layout of that text writes the same files again.\n"};
-  int arguments_read = read_arguments(argc, argv, texts,
-                                      {{"-o", "a file name", sets(output)},
-                                       {kNoWaitOption, nullptr, sets(wait, false)},
-                                       {kFollowLinksOption, nullptr, sets(follow_links)}},
-                                      [&](const std::string& argument) {
-                                        diagrams.push_back(argument);
-                                        return std::string();
-                                      });
-  if (arguments_read >= 0) return arguments_read;
+  outcome arguments_read = read_arguments(argc, argv, texts,
+                                          {{"-o", "a file name", sets(output)},
+                                           {kNoWaitOption, nullptr, sets(wait, false)},
+                                           {kFollowLinksOption, nullptr, sets(follow_links)}},
+                                          [&](const std::string& argument) {
+                                            diagrams.push_back(argument);
+                                            return std::string();
+                                          });
+  if (stops(arguments_read)) return arguments_read.status;
   load_options options;
   options.dictionary = false;
   options.parents = false;
   options.follow_outside_links = follow_links;
   project p = load_project(diagrams, options);
-  report_load_problems(p);
+  stops(load_problem_lines(p));
   if (p.unknown_arguments > 0) return 2;
   if (p.diagrams.empty() && p.unreadable_files == 0) {
     // An empty model would pass for the text of a project.
@@ -61,9 +61,9 @@ int run_text_command(int argc, const char* const* argv) {
     if (!finish_output(stdout, "standard output", false)) return 2;
   } else {
     std::size_t slash = output.find_last_of('/');
-    folder_lock lock(slash == std::string::npos ? "." : output.substr(0, slash + 1), wait);
-    if (!lock.held()) return 2;
-    if (!write_files({{output, text}}, true)) return 2;
+    folder_lock lock(slash == std::string::npos ? "." : output.substr(0, slash + 1), wait, tell);
+    if (stops(lock.result())) return 2;
+    if (stops(write_files({{output, text}}, true))) return 2;
   }
   if (p.unreadable_files > 0) return 2;
   // A diagram the reader could not read whole gives a model without what it

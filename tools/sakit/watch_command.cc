@@ -233,12 +233,12 @@ int run_watch_command(int argc, const char* const* argv) {
     port = static_cast<int>(n);
     return std::string();
   };
-  int arguments_read = read_arguments(argc, argv, texts,
-                                      {{"--port", "a value", take_port},
-                                       {"--address", "a value", sets(address)},
-                                       {"--open", nullptr, sets(open_page)}},
-                                      one_model(model_file));
-  if (arguments_read >= 0) return arguments_read;
+  outcome arguments_read = read_arguments(argc, argv, texts,
+                                          {{"--port", "a value", take_port},
+                                           {"--address", "a value", sets(address)},
+                                           {"--open", nullptr, sets(open_page)}},
+                                          one_model(model_file));
+  if (stops(arguments_read)) return arguments_read.status;
   if (model_file.empty()) model_file = source_of_folder().model;
   if (model_file.empty()) return usage_error("which model? (the folder's files name none)");
   if (address != "127.0.0.1") {

@@ -199,9 +199,13 @@ int pin_request(
     reply = "the model's line of that object has changed since the last drawing\n";
     return 409;
   }
-  if (*edited != *text && !write_files({{model_path, *edited}})) {
-    reply = "the model could not be written\n";
-    return 500;
+  if (*edited != *text) {
+    outcome written = write_files({{model_path, *edited}});
+    if (!written.goes_on()) {
+      reply = "the model could not be written\n";
+      for (const std::string& l : written.lines) reply += l + "\n";
+      return 500;
+    }
   }
   reply = pin ? "pinned\n" : "unpinned\n";
   return 200;
