@@ -56,33 +56,40 @@ box note_box(const project_object& note) {
           note.y + (double(lines.size()) - 0.5) * kNameLeading};
 }
 
-std::string id_of(const project_diagram& d, int i) {
-  return d.objects[static_cast<std::size_t>(i)].id();
-}
-
-}  // namespace
-
-drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
-  drawing_metrics m;
+// The diagram with its shapes picked out, which every measure walks.
+struct drawing_view {
+  const project_diagram& d;
   std::vector<int> shapes;
-  for (std::size_t i = 0; i < d.objects.size(); ++i) {
-    if (d.objects[i].is_shape()) shapes.push_back(static_cast<int>(i));
-  }
-  auto obj = [&](int i) -> const project_object& { return d.objects[static_cast<std::size_t>(i)]; };
 
-  // The shapes: inside the frame, apart, names split between words.
+  explicit drawing_view(const project_diagram& diagram) : d(diagram) {
+    for (std::size_t i = 0; i < d.objects.size(); ++i) {
+      if (d.objects[i].is_shape()) shapes.push_back(static_cast<int>(i));
+    }
+  }
+  const project_object& obj(int i) const { return d.objects[static_cast<std::size_t>(i)]; }
+};
+
+// A flow's arrowhead: where it is and whose it is.
+struct arrowhead {
+  point at;
+  int flow;
+};
+
+// The shapes: inside the frame, apart, names split between words; and the
+// share of the frame they use.
+void measure_shapes(const drawing_view& v, int clearance, drawing_metrics& m) {
   box used{1e9, 1e9, -1e9, -1e9};
-  for (std::size_t a = 0; a < shapes.size(); ++a) {
-    const project_object& o = obj(shapes[a]);
+  for (std::size_t a = 0; a < v.shapes.size(); ++a) {
+    const project_object& o = v.obj(v.shapes[a]);
     box b = box_of(o);
     used = {std::min(used.x0, b.x0), std::min(used.y0, b.y0), std::max(used.x1, b.x1),
             std::max(used.y1, b.y1)};
     if (!box_inside_frame(b.x0, b.y0, b.x1, b.y1)) {
       m.collisions.push_back(o.id() + " lies outside the frame");
     }
-    for (std::size_t c = a + 1; c < shapes.size(); ++c) {
-      if (overlap(b, box_of(obj(shapes[c])), clearance)) {
-        m.collisions.push_back(o.id() + " and " + obj(shapes[c]).id() + " touch");
+    for (std::size_t c = a + 1; c < v.shapes.size(); ++c) {
+      if (overlap(b, box_of(v.obj(v.shapes[c])), clearance)) {
+        m.collisions.push_back(o.id() + " and " + v.obj(v.shapes[c]).id() + " touch");
       }
     }
     int limit = o.letter == 'P' ? process_name_limit(o.radius) : box_name_limit(o.width);
@@ -90,15 +97,34 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
       m.collisions.push_back("the name of " + o.id() + " is split inside a word");
     }
   }
-  if (!shapes.empty()) {
+  if (!v.shapes.empty()) {
     m.area_used = (used.x1 - used.x0) * (used.y1 - used.y0) / (double(kFrameWidth) * kFrameHeight);
   }
+}
 
-  // The flows as segments, and their arrowheads.
+// Route points of flow `f` that lie inside a shape.
+void measure_route_points(const drawing_view& v, const project_object& f, drawing_metrics& m) {
+  for (int r : f.route) {
+    if (r < 0) continue;
+    const project_object& at = v.obj(r);
+    for (int s : v.shapes) {
+      const project_object& o = v.obj(s);
+      box b = box_of(o);
+      if (o.letter == 'P' ? std::hypot(at.x - o.x, at.y - o.y) < o.radius
+                          : (at.x > b.x0 && at.x < b.x1 && at.y > b.y0 && at.y < b.y1)) {
+        m.collisions.push_back("route point " + at.id() + " of " + f.id() + " inside " + o.id());
+      }
+    }
+  }
+}
+
+// Every flow as the segments it is drawn with, its ends clipped to its
+// shapes, with its arrowheads in `heads`.
+std::vector<segment> flow_segments(const drawing_view& v, std::vector<arrowhead>& heads,
+                                   drawing_metrics& m) {
   std::vector<segment> segments;
-  std::vector<std::pair<point, int>> heads;
-  for (std::size_t i = 0; i < d.objects.size(); ++i) {
-    const project_object& f = d.objects[i];
+  for (std::size_t i = 0; i < v.d.objects.size(); ++i) {
+    const project_object& f = v.d.objects[i];
     if (!f.is_flow() || f.source < 0 || f.destination < 0) continue;
     std::vector<int> chain{f.source};
     for (int r : f.route) {
@@ -106,13 +132,10 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
     }
     chain.push_back(f.destination);
     std::vector<point> pts;
-    for (std::size_t k = 0; k < chain.size(); ++k) {
-      const project_object& o = obj(chain[k]);
-      pts.push_back({double(o.x), double(o.y)});
-    }
+    for (int k : chain) pts.push_back({double(v.obj(k).x), double(v.obj(k).y)});
     auto clipped = [&](int object, point toward) {
-      const project_object& o = obj(object);
-      auto s = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
+      const project_object& o = v.obj(object);
+      auto s = [](double value) { return static_cast<std::int16_t>(std::lround(value)); };
       clip_point c = clip_to_shape(o.letter, s(o.x), s(o.y), s(o.radius), s(o.width), s(o.height),
                                    s(toward.x), s(toward.y));
       return point{double(c.x), double(c.y)};
@@ -126,28 +149,24 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
       segments.push_back(s);
     }
     int code = flow_arrow_code(f.arrows, static_cast<int>(f.route.size()),
-                               obj(f.source).letter == 'R', obj(f.destination).letter == 'R');
+                               v.obj(f.source).letter == 'R', v.obj(f.destination).letter == 'R');
     if (code & 1) heads.push_back({pts.back(), static_cast<int>(i)});
     if (code & 2) heads.push_back({pts.front(), static_cast<int>(i)});
-    for (int r : f.route) {
-      if (r < 0) continue;
-      for (int s : shapes) {
-        const project_object& o = obj(s);
-        box b = box_of(o);
-        if (o.letter == 'P'
-                ? std::hypot(obj(r).x - o.x, obj(r).y - o.y) < o.radius
-                : (obj(r).x > b.x0 && obj(r).x < b.x1 && obj(r).y > b.y0 && obj(r).y < b.y1)) {
-          m.collisions.push_back("route point " + obj(r).id() + " of " + f.id() + " inside " +
-                                 o.id());
-        }
-      }
-    }
+    measure_route_points(v, f, m);
   }
+  return segments;
+}
+
+// Lines through shapes other than their ends, lines that cross, and
+// arrowheads on one spot.
+void measure_lines(const drawing_view& v, const std::vector<segment>& segments,
+                   const std::vector<arrowhead>& heads, drawing_metrics& m) {
   for (const segment& s : segments) {
-    const project_object& f = obj(s.flow);
-    for (int i : shapes) {
+    const project_object& f = v.obj(s.flow);
+    for (int i : v.shapes) {
       if (i == f.source || i == f.destination) continue;
-      if (through_shape(s, obj(i))) m.collisions.push_back(f.id() + " runs through " + obj(i).id());
+      if (through_shape(s, v.obj(i)))
+        m.collisions.push_back(f.id() + " runs through " + v.obj(i).id());
     }
   }
   for (std::size_t a = 0; a < segments.size(); ++a) {
@@ -158,34 +177,34 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
   }
   for (std::size_t a = 0; a < heads.size(); ++a) {
     for (std::size_t b = a + 1; b < heads.size(); ++b) {
-      if (std::hypot(heads[a].first.x - heads[b].first.x, heads[a].first.y - heads[b].first.y) <
-          60) {
-        m.collisions.push_back("the arrowheads of " + id_of(d, heads[a].second) + " and " +
-                               id_of(d, heads[b].second) + " lie on one spot");
+      if (std::hypot(heads[a].at.x - heads[b].at.x, heads[a].at.y - heads[b].at.y) < 60) {
+        m.collisions.push_back("the arrowheads of " + v.obj(heads[a].flow).id() + " and " +
+                               v.obj(heads[b].flow).id() + " lie on one spot");
       }
     }
   }
+}
 
-  // The flow names: off the shapes, crossed by no other line, nearest their
-  // own line.
+// The flow names: off the shapes and notes, crossed by no other line,
+// nearest their own line.
+void measure_names(const drawing_view& v, const std::vector<segment>& segments,
+                   drawing_metrics& m) {
   double total_distance = 0;
   int named = 0;
-  for (std::size_t i = 0; i < d.objects.size(); ++i) {
-    const project_object& f = d.objects[i];
+  for (std::size_t i = 0; i < v.d.objects.size(); ++i) {
+    const project_object& f = v.d.objects[i];
     if (!f.is_flow() || f.name.empty() || f.source < 0 || f.destination < 0) continue;
     std::vector<std::string> lines = split_name(f.name.c_str(), kFlowNameLimit);
     double w = widest_line(lines), h = double(lines.size()) * kNameLeading;
-    point c{double(flow_name_midpoint(obj(f.source).x, obj(f.destination).x) + f.label_x),
-            double(flow_name_midpoint(obj(f.source).y, obj(f.destination).y) + f.label_y)};
+    point c{double(flow_name_midpoint(v.obj(f.source).x, v.obj(f.destination).x) + f.label_x),
+            double(flow_name_midpoint(v.obj(f.source).y, v.obj(f.destination).y) + f.label_y)};
     box label{c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
-    for (int s : shapes) {
-      if (box_over_shape(label, obj(s)))
-        m.collisions.push_back("the name of " + f.id() + " lies over " + obj(s).id());
+    for (int s : v.shapes) {
+      if (box_over_shape(label, v.obj(s)))
+        m.collisions.push_back("the name of " + f.id() + " lies over " + v.obj(s).id());
     }
-    for (const project_object& note : d.objects) {
-      if (note.letter != 'D') continue;
-      box nb = note_box(note);
-      if (overlap(label, nb))
+    for (const project_object& note : v.d.objects) {
+      if (note.letter == 'D' && overlap(label, note_box(note)))
         m.collisions.push_back("the name of " + f.id() + " lies over note " + note.id());
     }
     double own = 1e18, other = 1e18;
@@ -196,7 +215,7 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
       } else {
         other = std::min(other, dist);
         if (segment_meets_box(s.a, s.b, label)) {
-          m.collisions.push_back("the name of " + f.id() + " is crossed by " + obj(s.flow).id());
+          m.collisions.push_back("the name of " + f.id() + " is crossed by " + v.obj(s.flow).id());
         }
       }
     }
@@ -209,14 +228,29 @@ drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
     ++named;
   }
   if (named) m.mean_label_distance = total_distance / named;
-  // Notes over shapes.
-  for (const project_object& note : d.objects) {
+}
+
+void measure_notes(const drawing_view& v, drawing_metrics& m) {
+  for (const project_object& note : v.d.objects) {
     if (note.letter != 'D') continue;
     box nb = note_box(note);
-    for (int s : shapes) {
-      if (box_over_shape(nb, obj(s)))
-        m.collisions.push_back("note " + note.id() + " lies over " + obj(s).id());
+    for (int s : v.shapes) {
+      if (box_over_shape(nb, v.obj(s)))
+        m.collisions.push_back("note " + note.id() + " lies over " + v.obj(s).id());
     }
   }
+}
+
+}  // namespace
+
+drawing_metrics measure_drawing(const project_diagram& d, int clearance) {
+  drawing_metrics m;
+  drawing_view v(d);
+  measure_shapes(v, clearance, m);
+  std::vector<arrowhead> heads;
+  std::vector<segment> segments = flow_segments(v, heads, m);
+  measure_lines(v, segments, heads, m);
+  measure_names(v, segments, m);
+  measure_notes(v, m);
   return m;
 }
