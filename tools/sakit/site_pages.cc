@@ -297,16 +297,25 @@ std::string linked_minispec(const project& p, const std::string& text,
   return out + preformatted(text.substr(at));
 }
 
-site_files make_site(const project& p, const std::vector<finding>& findings) {
-  site_files site;
-  site.files["site.css"] = kStyle;
-  site.files["search.js"] = kSearch;
-  // By diagram number: a model text holds every diagram in one file.
-  std::map<std::string, std::vector<const finding*>> by_diagram;
+namespace {
+
+using findings_by_diagram = std::map<std::string, std::vector<const finding*>>;
+using minispec_data_map = std::map<const project_minispec*, std::set<std::string>>;
+
+// The findings shown, by diagram number (a model text holds every diagram in
+// one file).
+findings_by_diagram shown_findings(const std::vector<finding>& findings) {
+  findings_by_diagram by_diagram;
   for (const finding& f : findings) {
     if (!f.allowed && !f.diagram.empty()) by_diagram[f.diagram].push_back(&f);
   }
-  // Where each dictionary entry is used.
+  return by_diagram;
+}
+
+// Where each dictionary entry is used: on diagrams, and in the minispecs
+// that name their processes' data.
+std::map<const dict_entry*, std::vector<std::string>> entry_uses(const project& p,
+                                                                 minispec_data_map& data_of) {
   std::map<const dict_entry*, std::vector<std::string>> used;
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only) continue;
@@ -317,10 +326,6 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       }
     }
   }
-  // Minispecs use names too: those of their processes' data.
-  name_meanings meanings(p.has_dictionary);
-  std::map<const project_minispec*, std::set<std::string>> data_of;
-  for (const project_minispec& ms : p.minispecs) data_of[&ms] = minispec_data(p, meanings, ms);
   for (const project_minispec& ms : p.minispecs) {
     std::string_view text = shown_minispec(ms);
     std::vector<name_span> words = minispec_words(text);
@@ -339,12 +344,89 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       }
     }
   }
-  // The diagram pages.
-  std::string tree = "<ul class=\"tree\">";
-  std::set<std::string> numbers;
-  for (const project_diagram& d : p.diagrams) {
-    if (!d.context_only) numbers.insert(d.number);
+  return used;
+}
+
+// The minispecs of a diagram's processes, in process order.
+std::string minispec_sections(const project& p, const project_diagram& d,
+                              minispec_data_map& data_of) {
+  std::string minispecs;
+  for (int i : d.objects_of('P')) {
+    const project_object& process = d.objects[static_cast<std::size_t>(i)];
+    for (const project_minispec& ms : p.minispecs) {
+      if (ms.number != d.number || ms.process != process.number) continue;
+      minispecs +=
+          "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
+          "\"><h3>Process " + std::to_string(process.number) + " " + xml_text(process.name) +
+          "</h3><pre>" + linked_minispec(p, std::string(shown_minispec(ms)), data_of[&ms]) +
+          "</pre>" +
+          (ms.text.size() > kMinispecShown
+               ? "<p class=\"cut\">Only the first 64 KB of " + std::to_string(ms.text.size()) +
+                     " bytes are shown; the whole " + "text is in " + xml_text(ms.file) + ".</p>"
+               : "") +
+          "</section>";
+    }
   }
+  return minispecs.empty() ? minispecs : "<h2 id=\"minispecs\">Minispecs</h2>" + minispecs;
+}
+
+// A diagram's findings as a list, each marked on its object in the drawing.
+std::string findings_list(const std::vector<const finding*>& findings, svg_options& options) {
+  std::string list;
+  for (const finding* f : findings) {
+    if (!f->object.empty()) options.marks[f->object].push_back(f->message);
+    list += "<li class=\"" + std::string(f->level == severity::error ? "error" : "warning") +
+            "\">" + xml_text(f->file + ":" + std::to_string(f->line) + ": ") +
+            (f->object.empty() ? "" : link("#" + f->object, f->object) + " ") +
+            xml_text(f->message) + " [" + xml_text(f->rule) + "]</li>";
+  }
+  return list;
+}
+
+// The path from the index down to a diagram, each level a link.
+std::string crumbs_of(const project& p, const project_diagram& d) {
+  std::string crumbs = link("index.html", "Project");
+  std::vector<const project_diagram*> ancestors;
+  for (int parent = d.parent; parent >= 0;
+       parent = p.diagrams[static_cast<std::size_t>(parent)].parent) {
+    ancestors.insert(ancestors.begin(), &p.diagrams[static_cast<std::size_t>(parent)]);
+    if (ancestors.size() > 16) break;
+  }
+  for (const project_diagram* a : ancestors)
+    crumbs += " / " + link(diagram_page(a->number), heading(*a));
+  return crumbs + " / " + xml_text(heading(d));
+}
+
+// A diagram's page: the drawing with its links and marks, its minispecs and
+// its findings.
+std::string diagram_body(const project& p, const project_diagram& d,
+                         const std::set<std::string>& numbers,
+                         const std::vector<const finding*>& findings, minispec_data_map& data_of) {
+  svg_options options;
+  options.process_link = [&](const project_diagram& in, const project_object& process) {
+    std::string child = in.is_context() ? "0" : in.number + "." + std::to_string(process.number);
+    if (numbers.count(child)) return diagram_page(child);
+    for (const project_minispec& ms : p.minispecs) {
+      if (ms.number == in.number && ms.process == process.number)
+        return "#" + minispec_anchor(process.number);
+    }
+    return std::string();
+  };
+  options.name_link = [&](const std::string& name) {
+    const dict_entry* e = entry_of(p, name);
+    return e ? "dictionary.html#" + name_anchor(e->name) : std::string();
+  };
+  std::string minispecs = minispec_sections(p, d, data_of);
+  std::string list = findings_list(findings, options);
+  return "<header><h1>" + xml_text(heading(d)) + "</h1><nav class=\"crumbs\">" + crumbs_of(p, d) +
+         "</nav></header><div class=\"drawing\">" + diagram_svg(d, options) + "</div>" + minispecs +
+         "<h2 id=\"findings\">Findings</h2>" +
+         (list.empty() ? "<p>None.</p>" : "<ul>" + list + "</ul>");
+}
+
+// The diagrams as a tree by level, for the index.
+std::string diagram_tree(const project& p) {
+  std::string tree = "<ul class=\"tree\">";
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only) continue;
     int depth = d.is_context()
@@ -352,67 +434,13 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
                     : 1 + static_cast<int>(std::count(d.number.begin(), d.number.end(), '.'));
     tree += "<li style=\"margin-left:" + std::to_string(depth * 1.2) + "em\">" +
             link(diagram_page(d.number), heading(d)) + "</li>";
-    svg_options options;
-    options.process_link = [&](const project_diagram& in, const project_object& process) {
-      std::string child = in.is_context() ? "0" : in.number + "." + std::to_string(process.number);
-      if (numbers.count(child)) return diagram_page(child);
-      for (const project_minispec& ms : p.minispecs) {
-        if (ms.number == in.number && ms.process == process.number)
-          return "#" + minispec_anchor(process.number);
-      }
-      return std::string();
-    };
-    std::string minispecs;
-    for (int i : d.objects_of('P')) {
-      const project_object& process = d.objects[static_cast<std::size_t>(i)];
-      for (const project_minispec& ms : p.minispecs) {
-        if (ms.number != d.number || ms.process != process.number) continue;
-        minispecs +=
-            "<section class=\"minispec\" id=\"" + minispec_anchor(process.number) +
-            "\"><h3>Process " + std::to_string(process.number) + " " + xml_text(process.name) +
-            "</h3><pre>" + linked_minispec(p, std::string(shown_minispec(ms)), data_of[&ms]) +
-            "</pre>" +
-            (ms.text.size() > kMinispecShown
-                 ? "<p class=\"cut\">Only the first 64 KB of " + std::to_string(ms.text.size()) +
-                       " bytes are shown; the whole " + "text is in " + xml_text(ms.file) + ".</p>"
-                 : "") +
-            "</section>";
-      }
-    }
-    if (!minispecs.empty()) minispecs = "<h2 id=\"minispecs\">Minispecs</h2>" + minispecs;
-    options.name_link = [&](const std::string& name) {
-      const dict_entry* e = entry_of(p, name);
-      return e ? "dictionary.html#" + name_anchor(e->name) : std::string();
-    };
-    std::string list;
-    for (const finding* f : by_diagram[d.number]) {
-      if (!f->object.empty()) options.marks[f->object].push_back(f->message);
-      list += "<li class=\"" + std::string(f->level == severity::error ? "error" : "warning") +
-              "\">" + xml_text(f->file + ":" + std::to_string(f->line) + ": ") +
-              (f->object.empty() ? "" : link("#" + f->object, f->object) + " ") +
-              xml_text(f->message) + " [" + xml_text(f->rule) + "]</li>";
-    }
-    std::string crumbs = link("index.html", "Project");
-    std::vector<const project_diagram*> ancestors;
-    for (int parent = d.parent; parent >= 0;
-         parent = p.diagrams[static_cast<std::size_t>(parent)].parent) {
-      ancestors.insert(ancestors.begin(), &p.diagrams[static_cast<std::size_t>(parent)]);
-      if (ancestors.size() > 16) break;
-    }
-    for (const project_diagram* a : ancestors)
-      crumbs += " / " + link(diagram_page(a->number), heading(*a));
-    crumbs += " / " + xml_text(heading(d));
-    std::string body = "<header><h1>" + xml_text(heading(d)) + "</h1><nav class=\"crumbs\">" +
-                       crumbs + "</nav></header><div class=\"drawing\">" + diagram_svg(d, options) +
-                       "</div>" + minispecs + "<h2 id=\"findings\">Findings</h2>" +
-                       (list.empty() ? "<p>None.</p>" : "<ul>" + list + "</ul>");
-    site.files[diagram_page(d.number)] = page(heading(d), body);
   }
-  tree += "</ul>";
-  site.files["dictionary.html"] = dictionary_page(p, used);
+  return tree + "</ul>";
+}
 
-  // The index: the project's title, its diagrams by level, the check.
-  std::string title = project_title(p);
+// The check's counts, overall and by diagram.
+std::string check_summary(const project& p, const std::vector<finding>& findings,
+                          findings_by_diagram& by_diagram) {
   std::string summary = "<p>" + count_text(count_findings(findings)) +
                         ".</p><table><tr><th>Diagram</th><th>Errors</th><th>Warnings</th></tr>";
   for (const project_diagram& d : p.diagrams) {
@@ -423,13 +451,17 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
     summary += "<tr><td>" + link(diagram_page(d.number) + "#findings", heading(d)) + "</td><td>" +
                std::to_string(c.errors) + "</td><td>" + std::to_string(c.warnings) + "</td></tr>";
   }
-  summary += "</table>";
+  return summary + "</table>";
+}
+
+// Every diagram, minispec and entry by name, for the index's search. The
+// search finds minispecs by their process's number and name; their text is
+// on the diagram pages (the index stays small however long it is).
+std::string searched_names(const project& p) {
   std::string names = "<ul id=\"names\">";
   for (const project_diagram& d : p.diagrams) {
     if (!d.context_only) names += "<li>" + link(diagram_page(d.number), heading(d)) + "</li>";
   }
-  // The search finds minispecs by their process's number and name; their
-  // text is on the diagram pages (the index stays small however long it is).
   for (const project_minispec& ms : p.minispecs) {
     std::string process_name;
     if (int d = p.find(ms.number); d >= 0) {
@@ -448,15 +480,40 @@ site_files make_site(const project& p, const std::vector<finding>& findings) {
       names += "<li>" + link("dictionary.html#" + name_anchor(e->name), e->name) + "</li>";
     }
   }
-  names += "</ul>";
+  return names + "</ul>";
+}
+
+}  // namespace
+
+site_files make_site(const project& p, const std::vector<finding>& findings) {
+  site_files site;
+  site.files["site.css"] = kStyle;
+  site.files["search.js"] = kSearch;
+  findings_by_diagram by_diagram = shown_findings(findings);
+  name_meanings meanings(p.has_dictionary);
+  minispec_data_map data_of;
+  for (const project_minispec& ms : p.minispecs) data_of[&ms] = minispec_data(p, meanings, ms);
+  std::set<std::string> numbers;
+  for (const project_diagram& d : p.diagrams) {
+    if (!d.context_only) numbers.insert(d.number);
+  }
+  for (const project_diagram& d : p.diagrams) {
+    if (d.context_only) continue;
+    site.files[diagram_page(d.number)] =
+        page(heading(d), diagram_body(p, d, numbers, by_diagram[d.number], data_of));
+  }
+  site.files["dictionary.html"] = dictionary_page(p, entry_uses(p, data_of));
+
+  // The index: the project's title, its diagrams by level, the check.
+  std::string title = project_title(p);
   std::string body = "<header><h1>" + xml_text(title) + "</h1><nav class=\"crumbs\">" +
                      link("dictionary.html", "Data dictionary") +
                      "</nav></header>"
                      "<h2>Diagrams</h2>" +
-                     tree + "<h2>Check</h2>" + summary +
+                     diagram_tree(p) + "<h2>Check</h2>" + check_summary(p, findings, by_diagram) +
                      "<h2>Names and titles</h2><input id=\"search\" type=\"search\" "
                      "placeholder=\"Find a name or title\" hidden>" +
-                     names;
+                     searched_names(p);
   site.files["index.html"] = page(title, body, true);
   return site;
 }
