@@ -177,178 +177,217 @@ side_flow side_of(const project_diagram& d, int index) {
   return side_flow{&d, index, d.carried_name(f), d.store_end(f) >= 0};
 }
 
-void balance_direction(check_run& run, const direction& dir, const project_diagram& child,
-                       const project_diagram& parent, const project_object& process) {
-  name_meanings& m = run.meanings();
-  std::set<std::string> child_keys, parent_keys;
-  std::map<std::string, const side_flow*> child_by_key;
-  for (const side_flow& c : dir.child) {
-    child_keys.insert(m.key(c.name));
-    child_by_key.emplace(m.key(c.name), &c);
+// Ten names at most; a longer list says how many more.
+std::string listed(const std::vector<std::string>& names) {
+  constexpr std::size_t kShown = 10;
+  std::string list;
+  for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
+    list += (list.empty() ? "" : ", ") + quoted(names[i]);
   }
-  for (const side_flow& p : dir.parent) parent_keys.insert(m.key(p.name));
+  if (names.size() > kShown) list += " and " + std::to_string(names.size() - kShown) + " more";
+  return list;
+}
+
+// One direction of the balance between a process and its child diagram:
+// each parent flow must arrive on the child (whole, in its parts, or inside
+// a larger flow), and each child boundary flow must be one of the parent's.
+class direction_balance {
+ public:
+  direction_balance(check_run& run, const direction& dir, const project_diagram& child,
+                    const project_diagram& parent, const project_object& process)
+      : run_(run),
+        m_(run.meanings()),
+        dir_(dir),
+        child_(child),
+        parent_(parent),
+        process_(process),
+        owner_(described(process)),
+        kind_(dir.input ? "input" : "output"),
+        where_("diagram " + child.number) {
+    for (const side_flow& c : dir.child) {
+      child_keys_.insert(m_.key(c.name));
+      child_by_key_.emplace(m_.key(c.name), &c);
+    }
+    for (const side_flow& p : dir.parent) parent_keys_.insert(m_.key(p.name));
+    for (const side_flow& c : dir.child) {
+      if (!parent_keys_.count(m_.key(c.name))) extra_child_flows_.push_back(&c);
+    }
+  }
+
+  void check() {
+    bool parent_undecided = false;
+    for (const side_flow& p : dir_.parent) parent_undecided |= !check_parent_flow(p);
+    check_child_flows(parent_undecided);
+  }
+
+ private:
   // A parent flow that arrives inside a larger child flow that balances no
   // parent flow (it holds the parent's as a part) is there: the child's
   // flow is the one to report, as extra. (The parts are looked up in each
   // flow's own set: a union of sets of thousands of names per diagram cost
   // seconds on a large project.)
-  std::vector<const side_flow*> extra_child_flows;
-  for (const side_flow& c : dir.child) {
-    if (!parent_keys.count(m.key(c.name))) extra_child_flows.push_back(&c);
-  }
-  auto inside_extra_child_flow = [&](const std::string& key) {
-    for (const side_flow* c : extra_child_flows) {
-      if (m.parts(c->name).count(key)) return true;
+  bool inside_extra_child_flow(const std::string& key) {
+    for (const side_flow* c : extra_child_flows_) {
+      if (m_.parts(c->name).count(key)) return true;
     }
     return false;
-  };
-  std::string owner = described(process);
-  const char* kind = dir.input ? "input" : "output";
-  std::string where = "diagram " + child.number;
-  auto undecided = [&](const project_diagram& d, const side_flow& f,
-                       const std::string& cycle = {}) {
+  }
+
+  void undecided(const project_diagram& d, const side_flow& f, const std::string& cycle = {}) {
     std::string why =
         cycle.empty() ? "reaches more than " + std::to_string(name_meanings::kMaxParts) + " names"
                       : "runs in a cycle back to " + quoted(cycle);
-    run.report("balance-undecided", d, f.index,
-               "the definition of " + quoted(f.name) + " " + why +
-                   ": its balance between process " + std::to_string(process.number) + " and " +
-                   where + " is not decided");
-  };
-  bool parent_undecided = false;
-  for (const side_flow& p : dir.parent) {
-    std::string key = m.key(p.name);
-    std::string what = std::string(kind) + " " + quoted(p.name) + " of " + owner;
-    auto same = child_by_key.find(key);
-    if (same != child_by_key.end()) {
-      // Data and control balance only with their own kind (Ward and Mellor).
-      bool parent_control = p.object().letter == 'C';
-      if (parent_control != (same->second->object().letter == 'C')) {
-        run.report("balance-flow-kind", child, same->second->index,
-                   std::string(parent_control ? "control flow " : "data flow ") + quoted(p.name) +
-                       " of " + owner + (dir.input ? " enters " : " leaves ") + where +
-                       (parent_control ? " as a data flow" : " as a control flow"));
-      }
-      continue;
+    run_.report("balance-undecided", d, f.index,
+                "the definition of " + quoted(f.name) + " " + why +
+                    ": its balance between process " + std::to_string(process_.number) + " and " +
+                    where_ + " is not decided");
+  }
+
+  // Data and control balance only with their own kind (Ward and Mellor).
+  void check_kind(const side_flow& p, const side_flow& same) {
+    bool parent_control = p.object().letter == 'C';
+    if (parent_control == (same.object().letter == 'C')) return;
+    run_.report("balance-flow-kind", child_, same.index,
+                std::string(parent_control ? "control flow " : "data flow ") + quoted(p.name) +
+                    " of " + owner_ + (dir_.input ? " enters " : " leaves ") + where_ +
+                    (parent_control ? " as a data flow" : " as a control flow"));
+  }
+
+  // Without a definition no part of a flow can be recognised: say so.
+  std::string why_parts_unknown(const side_flow& p, const dict_entry* e) {
+    if (!run_.model().has_dictionary) return "";
+    def_kind k = e ? effective_definition(e).kind : def_kind::none;
+    if (k == def_kind::none) {
+      return " (the dictionary does not define " + quoted(p.name) + ", so its parts are unknown)";
     }
-    if (m.unbounded(p.name)) {
-      undecided(parent, p);
-      parent_undecided = true;
-      continue;
+    if (k == def_kind::tbd) {
+      return " (the dictionary has " + quoted(p.name) + " as TBD, so its parts are unknown)";
     }
-    if (run.dropped_by_syntax_error(p.name)) {
-      parent_undecided = true;  // its entry's syntax error is the finding
-      continue;
+    return "";
+  }
+
+  // A child flow that is most likely the missing one under another name:
+  // the same but for letter case or blanks (a typo), or the same parts (a
+  // renamed flow), with how the two become one name.
+  std::string likely_twin(const side_flow& p) {
+    for (const side_flow& other : dir_.child) {
+      if (parent_keys_.count(m_.key(other.name)) || !same_but_case_and_blanks(other.name, p.name))
+        continue;
+      return "; " + quoted(other.name) + (dir_.input ? " that enters it" : " that leaves it") +
+             " differs only in letter case or blanks: -i compares names without letter case, "
+             "or sakit rename makes them one";
     }
-    const dict_entry* e = m.entry(p.name);
-    coverage c;
-    if (e != nullptr) c = coverage_walk(m, child_keys).of_entry(e);
-    if (c.undecided) {
-      undecided(parent, p, c.cycle);
-      parent_undecided = true;
-      continue;
+    const auto& leaves = m_.parts(p.name).empty() ? std::set<std::string>{} : m_.leaves(p.name);
+    for (const side_flow& other : dir_.child) {
+      if (leaves.empty() || parent_keys_.count(m_.key(other.name))) continue;
+      if (m_.parts(other.name).empty() || m_.leaves(other.name) != leaves) continue;
+      return "; " + quoted(other.name) + (dir_.input ? " that enters it" : " that leaves it") +
+             " has the same parts: if the two are one datum, an alias (" + other.name + " = " +
+             p.name + ".) makes them one name";
     }
-    if (c.how == cover::full) continue;
-    if (c.how == cover::none && inside_extra_child_flow(key)) continue;
-    if (c.how == cover::none) {
-      // Without a definition no part of it can be recognised: say so.
-      std::string why;
-      if (run.model().has_dictionary) {
-        def_kind k = e ? effective_definition(e).kind : def_kind::none;
-        if (k == def_kind::none) {
-          why =
-              " (the dictionary does not define " + quoted(p.name) + ", so its parts are unknown)";
-        } else if (k == def_kind::tbd) {
-          why = " (the dictionary has " + quoted(p.name) + " as TBD, so its parts are unknown)";
-        }
-      }
-      // A flow renamed on the child keeps the same layout: say so, and how
-      // the two become one name.
-      std::string renamed;
-      const auto& leaves = m.parts(p.name).empty() ? std::set<std::string>{} : m.leaves(p.name);
-      for (const side_flow& other : dir.child) {
-        if (!renamed.empty() || leaves.empty() || parent_keys.count(m.key(other.name))) continue;
-        if (m.parts(other.name).empty() || m.leaves(other.name) != leaves) continue;
-        renamed = "; " + quoted(other.name) + (dir.input ? " that enters it" : " that leaves it") +
-                  " has the same parts: if the two are one datum, an alias (" + other.name + " = " +
-                  p.name + ".) makes them one name";
-      }
-      // The same name but for letter case or blanks: most likely a typo.
-      std::string twin;
-      for (const side_flow& other : dir.child) {
-        if (!twin.empty() || parent_keys.count(m.key(other.name)) ||
-            !same_but_case_and_blanks(other.name, p.name)) {
-          continue;
-        }
-        twin = "; " + quoted(other.name) + (dir.input ? " that enters it" : " that leaves it") +
-               " differs only in letter case or blanks: -i compares names without letter case, "
-               "or sakit rename makes them one";
-      }
-      if (!twin.empty()) renamed = twin;
-      run.report(
-          dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
-          what + (dir.input ? " does not enter " : " does not leave ") + where + why + renamed);
-      continue;
-    }
-    // Part of it arrives. What a process reads from a store may be only what
-    // it needs of the records.
-    // Ten names at most; a longer list says how many more.
+    return "";
+  }
+
+  // Part of a parent flow arrives. What a process reads from a store may be
+  // only what it needs of the records: partial flows matter between
+  // processes.
+  void report_missing_parts(const side_flow& p, const coverage& c, const std::string& what) {
     std::vector<std::string> required_parts, optional_parts;
     for (const missing_part& part : c.missing) {
-      (part.required && !(dir.input && p.from_store) ? required_parts : optional_parts)
+      (part.required && !(dir_.input && p.from_store) ? required_parts : optional_parts)
           .push_back(part.name);
     }
-    auto listed = [](const std::vector<std::string>& names) {
-      constexpr std::size_t kShown = 10;
-      std::string list;
-      for (std::size_t i = 0; i < names.size() && i < kShown; ++i) {
-        list += (list.empty() ? "" : ", ") + quoted(names[i]);
-      }
-      if (names.size() > kShown) list += " and " + std::to_string(names.size() - kShown) + " more";
-      return list;
-    };
     std::string required = listed(required_parts), optional = listed(optional_parts);
+    std::string lacks =
+        where_ + (dir_.input ? " takes" : " makes") + " only part of " + what + "; it lacks ";
     if (!required.empty()) {
-      run.report(dir.input ? "balance-missing-input" : "balance-missing-output", parent, p.index,
-                 where + (dir.input ? " takes" : " makes") + " only part of " + what +
-                     "; it lacks " + required);
+      run_.report(dir_.input ? "balance-missing-input" : "balance-missing-output", parent_, p.index,
+                  lacks + required);
     }
-    // Reading some fields of a store's records is how a store is used:
-    // partial flows matter between processes.
-    if (!optional.empty() && !(dir.input && p.from_store)) {
-      run.report("balance-partial", parent, p.index,
-                 where + (dir.input ? " takes" : " makes") + " only part of " + what +
-                     "; it lacks " + optional);
+    if (!optional.empty() && !(dir_.input && p.from_store)) {
+      run_.report("balance-partial", parent_, p.index, lacks + optional);
     }
   }
-  std::set<std::string> parent_parts;
-  for (const side_flow& p : dir.parent) {
-    const auto& parts = m.parts(p.name);
-    parent_parts.insert(parts.begin(), parts.end());
+
+  // False when the flow's balance cannot be decided.
+  bool check_parent_flow(const side_flow& p) {
+    std::string key = m_.key(p.name);
+    std::string what = std::string(kind_) + " " + quoted(p.name) + " of " + owner_;
+    if (auto same = child_by_key_.find(key); same != child_by_key_.end()) {
+      check_kind(p, *same->second);
+      return true;
+    }
+    if (m_.unbounded(p.name)) {
+      undecided(parent_, p);
+      return false;
+    }
+    if (run_.dropped_by_syntax_error(p.name)) return false;  // its entry's error is the finding
+    const dict_entry* e = m_.entry(p.name);
+    coverage c;
+    if (e != nullptr) c = coverage_walk(m_, child_keys_).of_entry(e);
+    if (c.undecided) {
+      undecided(parent_, p, c.cycle);
+      return false;
+    }
+    if (c.how == cover::full || (c.how == cover::none && inside_extra_child_flow(key))) return true;
+    if (c.how == cover::none) {
+      run_.report(dir_.input ? "balance-missing-input" : "balance-missing-output", parent_, p.index,
+                  what + (dir_.input ? " does not enter " : " does not leave ") + where_ +
+                      why_parts_unknown(p, e) + likely_twin(p));
+      return true;
+    }
+    report_missing_parts(p, c, what);
+    return true;
   }
-  for (const side_flow& c : dir.child) {
-    std::string key = m.key(c.name);
-    if (parent_keys.count(key) || parent_parts.count(key)) continue;
-    // An unnamed store flow stands for the store's records; the parent's
-    // flow from that store may name one record (a part of them).
-    if (c.from_store && c.object().name.empty()) {
-      const auto& records = m.parts(c.name);
-      bool one_record = false;
-      for (const side_flow& p : dir.parent) {
-        one_record |= p.from_store && records.count(m.key(p.name)) > 0;
+
+  void check_child_flows(bool parent_undecided) {
+    std::set<std::string> parent_parts;
+    for (const side_flow& p : dir_.parent) {
+      const auto& parts = m_.parts(p.name);
+      parent_parts.insert(parts.begin(), parts.end());
+    }
+    for (const side_flow& c : dir_.child) {
+      std::string key = m_.key(c.name);
+      if (parent_keys_.count(key) || parent_parts.count(key)) continue;
+      // An unnamed store flow stands for the store's records; the parent's
+      // flow from that store may name one record (a part of them).
+      if (c.from_store && c.object().name.empty()) {
+        const auto& records = m_.parts(c.name);
+        bool one_record = false;
+        for (const side_flow& p : dir_.parent) {
+          one_record |= p.from_store && records.count(m_.key(p.name)) > 0;
+        }
+        if (one_record) continue;
       }
-      if (one_record) continue;
+      if (parent_undecided) continue;  // said on the parent's flow
+      if (run_.dropped_by_syntax_error(c.name)) continue;
+      if (m_.unbounded(c.name)) {
+        undecided(child_, c);
+        continue;
+      }
+      run_.report(dir_.input ? "balance-extra-input" : "balance-extra-output", child_, c.index,
+                  quoted(c.name) + (dir_.input ? " enters " : " leaves ") + where_ + " but is no " +
+                      kind_ + " of " + owner_ + " on " + diagram_title(parent_.number));
     }
-    if (parent_undecided) continue;  // said on the parent's flow
-    if (run.dropped_by_syntax_error(c.name)) continue;
-    if (m.unbounded(c.name)) {
-      undecided(child, c);
-      continue;
-    }
-    run.report(dir.input ? "balance-extra-input" : "balance-extra-output", child, c.index,
-               quoted(c.name) + (dir.input ? " enters " : " leaves ") + where + " but is no " +
-                   kind + " of " + owner + " on " + diagram_title(parent.number));
   }
+
+  check_run& run_;
+  name_meanings& m_;
+  const direction& dir_;
+  const project_diagram& child_;
+  const project_diagram& parent_;
+  const project_object& process_;
+  std::string owner_;
+  const char* kind_;
+  std::string where_;
+  std::set<std::string> child_keys_, parent_keys_;
+  std::map<std::string, const side_flow*> child_by_key_;
+  std::vector<const side_flow*> extra_child_flows_;
+};
+
+void balance_direction(check_run& run, const direction& dir, const project_diagram& child,
+                       const project_diagram& parent, const project_object& process) {
+  direction_balance(run, dir, child, parent, process).check();
 }
 
 void balance(check_run& run, const project_diagram& child) {
