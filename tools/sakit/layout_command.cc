@@ -30,6 +30,76 @@ namespace {
 
 const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force] [--no-wait]\n";
 
+// Lays out each diagram, keeping the drawing this layout wrote before in
+// `directory` where it is there: its shapes stay where they were, so an edit
+// of the model moves little. Stops with 1 and the model's lines that cannot
+// be drawn.
+outcome lay_out_model(model& m, const std::string& model_file, const std::string& directory) {
+  outcome o;
+  for (model_diagram& d : m.diagrams) {
+    std::string problem;
+    std::optional<model_diagram> earlier = earlier_drawing(directory, d.number);
+    if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
+      o.say(format_error(model_file, {d.line, 1, problem}));
+      o.status = 1;
+      continue;
+    }
+    // What the layout added (route points) must still fit the reader's lines.
+    for (const model_error& e : diagram_file_errors(d)) {
+      o.say(format_error(model_file, e));
+      o.status = 1;
+    }
+  }
+  return o;
+}
+
+outcome left_as_it_is(const std::string& path, const char* verb) {
+  return stopped(2, "sakit layout: " + printable(path, false, 4096) + " was not " + verb +
+                        " by sakit and is left as it is (--force replaces it)");
+}
+
+// The files of the laid-out model: a diagram file for each diagram, the
+// minispecs the model holds, and the record of what this layout wrote. A
+// file the layout did not write stops it unless `force`.
+outcome plan_files(const model& m, const std::string& text, const std::string& model_file,
+                   const std::string& directory, bool force, std::vector<planned_file>& files) {
+  std::map<std::string, std::uint64_t> record = read_minispec_record(directory);
+  // The model's allowances go into the files, so a check of the files
+  // alone allows what the model allows.
+  std::map<int, std::vector<carried_allowance>> allowed;
+  for (const auto& [line, list] : model_allowances(text)) {
+    for (const allowance& a : list) allowed[line].push_back({a.rule, a.reason});
+  }
+  for (const model_diagram& d : m.diagrams) {
+    std::string path = directory + "/" + dfd_file_name(d.number.c_str());
+    if (!force && file_exists(path.c_str()) && !laid_out_by_us(path)) {
+      return left_as_it_is(path, "laid out");
+    }
+    std::string drawn = write_diagram_file(d, model_path_from(directory, model_file), allowed);
+    // Recorded, so a folder read later knows whether the file is still
+    // the model's drawing or was changed by hand since.
+    record[dfd_file_name(d.number.c_str())] = text_hash(drawn);
+    files.push_back({path, std::move(drawn)});
+    // The minispecs the model holds, exactly their lines; a minispec file
+    // the model does not hold is not touched, nor one the analyst wrote.
+    for (const model_object& o : d.objects) {
+      if (o.kind != model_kind::process || o.minispec_line == 0) continue;
+      std::string lines;
+      for (const std::string& line : o.minispec) lines += line + "\n";
+      std::string name = minispec_name(d.number, o.number);
+      if (!force && !may_replace_minispec(directory, name, lines, record)) {
+        return left_as_it_is(directory + "/" + name, "written");
+      }
+      record[name] = text_hash(lines);
+      files.push_back({directory + "/" + name, lines});
+    }
+  }
+  if (!record.empty()) {
+    files.push_back({directory + "/" + kMinispecRecord, minispec_record_text(record)});
+  }
+  return {};
+}
+
 }  // namespace
 
 int run_layout_command(int argc, const char* const* argv) {
@@ -58,70 +128,11 @@ int run_layout_command(int argc, const char* const* argv) {
   model m;
   if (outcome loaded = load_model(model_file, text, m); stops(loaded)) return loaded.status;
 
-  bool ok = true;
-  for (model_diagram& d : m.diagrams) {
-    std::string problem;
-    // The drawing this layout wrote before, if it is there: its shapes stay
-    // where they were, so an edit of the model moves little.
-    std::optional<model_diagram> earlier = earlier_drawing(directory, d.number);
-    if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
-      std::fprintf(diag_err(), "%s\n", format_error(model_file, {d.line, 1, problem}).c_str());
-      ok = false;
-      continue;
-    }
-    // What the layout added (route points) must still fit the reader's lines.
-    for (const model_error& e : diagram_file_errors(d)) {
-      std::fprintf(diag_err(), "%s\n", format_error(model_file, e).c_str());
-      ok = false;
-    }
-  }
-  if (!ok) return 1;
-
+  if (stops(lay_out_model(m, model_file, directory))) return 1;
   if (stops(make_directories(directory))) return 2;
   folder_lock lock(directory, wait, tell);
   if (stops(lock.result())) return 2;
-  std::map<std::string, std::uint64_t> record = read_minispec_record(directory);
-  // The model's allowances go into the files, so a check of the files
-  // alone allows what the model allows.
-  std::map<int, std::vector<carried_allowance>> allowed;
-  for (const auto& [line, list] : model_allowances(text)) {
-    for (const allowance& a : list) allowed[line].push_back({a.rule, a.reason});
-  }
   std::vector<planned_file> files;
-  for (model_diagram& d : m.diagrams) {
-    std::string path = directory + "/" + dfd_file_name(d.number.c_str());
-    if (!force && file_exists(path.c_str()) && !laid_out_by_us(path)) {
-      std::fprintf(diag_err(),
-                   "sakit layout: %s was not laid out by sakit and is left as it is "
-                   "(--force replaces it)\n",
-                   printable(path, false, 4096).c_str());
-      return 2;
-    }
-    std::string drawn = write_diagram_file(d, model_path_from(directory, model_file), allowed);
-    // Recorded, so a folder read later knows whether the file is still
-    // the model's drawing or was changed by hand since.
-    record[dfd_file_name(d.number.c_str())] = text_hash(drawn);
-    files.push_back({path, std::move(drawn)});
-    // The minispecs the model holds, exactly their lines; a minispec file
-    // the model does not hold is not touched, nor one the analyst wrote.
-    for (const model_object& o : d.objects) {
-      if (o.kind != model_kind::process || o.minispec_line == 0) continue;
-      std::string lines;
-      for (const std::string& line : o.minispec) lines += line + "\n";
-      std::string name = minispec_name(d.number, o.number);
-      if (!force && !may_replace_minispec(directory, name, lines, record)) {
-        std::fprintf(diag_err(),
-                     "sakit layout: %s was not written by sakit and is left as it is "
-                     "(--force replaces it)\n",
-                     printable(directory + "/" + name, false, 4096).c_str());
-        return 2;
-      }
-      record[name] = text_hash(lines);
-      files.push_back({directory + "/" + name, lines});
-    }
-  }
-  if (!record.empty()) {
-    files.push_back({directory + "/" + kMinispecRecord, minispec_record_text(record)});
-  }
+  if (stops(plan_files(m, text, model_file, directory, force, files))) return 2;
   return stops(write_files(files)) ? 2 : 0;
 }
