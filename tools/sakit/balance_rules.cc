@@ -237,7 +237,7 @@ class direction_balance {
     std::string why =
         cycle.empty() ? "reaches more than " + std::to_string(name_meanings::kMaxParts) + " names"
                       : "runs in a cycle back to " + quoted(cycle);
-    run_.report("balance-undecided", d, f.index,
+    run_.report(rule_id::balance_undecided, d, f.index,
                 "the definition of " + quoted(f.name) + " " + why +
                     ": its balance between process " + std::to_string(process_.number) + " and " +
                     where_ + " is not decided");
@@ -247,7 +247,7 @@ class direction_balance {
   void check_kind(const side_flow& p, const side_flow& same) {
     bool parent_control = p.object().letter == 'C';
     if (parent_control == (same.object().letter == 'C')) return;
-    run_.report("balance-flow-kind", child_, same.index,
+    run_.report(rule_id::balance_flow_kind, child_, same.index,
                 std::string(parent_control ? "control flow " : "data flow ") + quoted(p.name) +
                     " of " + owner_ + (dir_.input ? " enters " : " leaves ") + where_ +
                     (parent_control ? " as a data flow" : " as a control flow"));
@@ -301,11 +301,11 @@ class direction_balance {
     std::string lacks =
         where_ + (dir_.input ? " takes" : " makes") + " only part of " + what + "; it lacks ";
     if (!required.empty()) {
-      run_.report(dir_.input ? "balance-missing-input" : "balance-missing-output", parent_, p.index,
-                  lacks + required);
+      run_.report(dir_.input ? rule_id::balance_missing_input : rule_id::balance_missing_output,
+                  parent_, p.index, lacks + required);
     }
     if (!optional.empty() && !(dir_.input && p.from_store)) {
-      run_.report("balance-partial", parent_, p.index, lacks + optional);
+      run_.report(rule_id::balance_partial, parent_, p.index, lacks + optional);
     }
   }
 
@@ -331,7 +331,8 @@ class direction_balance {
     }
     if (c.how == cover::full || (c.how == cover::none && inside_extra_child_flow(key))) return true;
     if (c.how == cover::none) {
-      run_.report(dir_.input ? "balance-missing-input" : "balance-missing-output", parent_, p.index,
+      run_.report(dir_.input ? rule_id::balance_missing_input : rule_id::balance_missing_output,
+                  parent_, p.index,
                   what + (dir_.input ? " does not enter " : " does not leave ") + where_ +
                       why_parts_unknown(p, e) + likely_twin(p));
       return true;
@@ -365,7 +366,8 @@ class direction_balance {
         undecided(child_, c);
         continue;
       }
-      run_.report(dir_.input ? "balance-extra-input" : "balance-extra-output", child_, c.index,
+      run_.report(dir_.input ? rule_id::balance_extra_input : rule_id::balance_extra_output, child_,
+                  c.index,
                   quoted(c.name) + (dir_.input ? " enters " : " leaves ") + where_ + " but is no " +
                       kind_ + " of " + owner_ + " on " + diagram_title(parent_.number));
     }

@@ -1,22 +1,17 @@
 #include "tools/sakit/check.h"
 
-#include <cassert>
-
-bool check_run::enabled(const char* rule) const {
-  const rule_info* info = find_rule(rule);
-  // A rule name the table lacks is a misspelling in the code: its findings
-  // would vanish in silence. The tests' builds stop here.
-  assert(info != nullptr && "a finding under a rule the rule table lacks");
-  if (rules_.disabled.count(rule)) return false;
-  return info && (!info->off_by_default || rules_.enabled.count(rule));
+bool check_run::enabled(rule_id rule) const {
+  const rule_info& info = rule_of(rule);
+  if (rules_.disabled.count(info.name)) return false;
+  return !info.off_by_default || rules_.enabled.count(info.name);
 }
 
-void check_run::report(const char* rule, const project_diagram& d, int object,
+void check_run::report(rule_id rule, const project_diagram& d, int object,
                        const std::string& message, int line) {
   if (!enabled(rule)) return;
   finding f;
-  f.rule = rule;
-  f.level = find_rule(rule)->level;
+  f.rule = rule_of(rule).name;
+  f.level = rule_of(rule).level;
   f.file = d.file;
   f.diagram = d.number;
   f.line = line;
@@ -40,7 +35,7 @@ void check_run::report(const char* rule, const project_diagram& d, int object,
   findings_.push_back(std::move(f));
 }
 
-void check_run::report_in(const char* rule, const project_diagram& d, int object,
+void check_run::report_in(rule_id rule, const project_diagram& d, int object,
                           const std::string& file, int line, const std::string& message,
                           int column) {
   std::size_t before = findings_.size();
@@ -51,12 +46,12 @@ void check_run::report_in(const char* rule, const project_diagram& d, int object
   findings_.back().column = column;
 }
 
-void check_run::report_file(const char* rule, const std::string& file, int line,
+void check_run::report_file(rule_id rule, const std::string& file, int line,
                             const std::string& message, const std::string& name) {
   if (!enabled(rule)) return;
   finding f;
-  f.rule = rule;
-  f.level = find_rule(rule)->level;
+  f.rule = rule_of(rule).name;
+  f.level = rule_of(rule).level;
   f.file = file;
   f.line = line;
   f.message = message;
@@ -90,16 +85,17 @@ void check_allowances(check_run& run, const project& p) {
   for (const project_diagram& d : p.diagrams) {
     if (d.context_only) continue;
     for (const allowance& a : d.allowances) {
-      if (find_rule(a.rule) == nullptr) {
-        run.report_file("allow-unknown-rule", d.file, a.line,
+      const rule_info* allowed = find_rule(a.rule);
+      if (allowed == nullptr) {
+        run.report_file(rule_id::allow_unknown_rule, d.file, a.line,
                         "the allowance names '" + a.rule +
                             "', which is no rule of sakit check: it allows nothing");
       } else if (a.reason.empty()) {
-        run.report_file("allow-no-reason", d.file, a.line,
+        run.report_file(rule_id::allow_no_reason, d.file, a.line,
                         "the allowance of " + a.rule + " for " + a.object +
                             " gives no reason after --: it allows nothing");
-      } else if (!run.used(a) && run.enabled(a.rule.c_str())) {
-        run.report_file("allow-unused", d.file, a.line,
+      } else if (!run.used(a) && run.enabled(allowed->id)) {
+        run.report_file(rule_id::allow_unused, d.file, a.line,
                         "the allowance of " + a.rule + " for " + a.object +
                             " matches no finding: remove it, or it hides the next real one");
       }

@@ -26,19 +26,19 @@ class check_run {
 
   const project& model() const { return project_; }
   name_meanings& meanings() { return meanings_; }
-  bool enabled(const char* rule) const;
+  bool enabled(rule_id rule) const;
 
   // A finding of `rule` about object `object` (an index, or -1 for the whole
   // diagram, placed at `line`).
-  void report(const char* rule, const project_diagram& d, int object, const std::string& message,
+  void report(rule_id rule, const project_diagram& d, int object, const std::string& message,
               int line = 1);
   // A finding about object `object` of a diagram, placed in another file
   // (its minispec) at `line`; the diagram's allowances apply.
-  void report_in(const char* rule, const project_diagram& d, int object, const std::string& file,
+  void report_in(rule_id rule, const project_diagram& d, int object, const std::string& file,
                  int line, const std::string& message, int column = 0);
   // A finding about a file that is no diagram (the dictionary); `name` is
   // the data name it concerns, if any.
-  void report_file(const char* rule, const std::string& file, int line, const std::string& message,
+  void report_file(rule_id rule, const std::string& file, int line, const std::string& message,
                    const std::string& name = "");
 
   std::vector<finding>& findings() { return findings_; }

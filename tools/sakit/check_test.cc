@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -303,6 +304,19 @@ TEST(Check, OneDiagramIsBalancedAgainstItsParent) {
   f["01.DFD"] += "B2,0,3000\nF4,coupon,B2,P1,0,0,0\n";
   f["data.dct"] += "coupon = PRIMITIVE.\n";
   EXPECT_EQ(check(f, false, {"0.1"}), findings_t{"01.DFD:10 balance-extra-input F4 coupon"});
+}
+
+// A finding's rule is an id the compiler checks; the table gives each its
+// name, level and summary, once, in the order of the ids.
+TEST(Check, EachRuleIsNamedOnceInTheTable) {
+  const std::vector<rule_info>& rules = check_rules();
+  ASSERT_EQ(rules.size(), static_cast<std::size_t>(rule_id::count));
+  std::set<std::string> names;
+  for (std::size_t i = 0; i < rules.size(); ++i) {
+    EXPECT_EQ(static_cast<std::size_t>(rules[i].id), i) << rules[i].name;
+    EXPECT_TRUE(names.insert(rules[i].name).second) << rules[i].name;
+    EXPECT_EQ(find_rule(rules[i].name), &rules[i]);
+  }
 }
 
 }  // namespace

@@ -23,7 +23,50 @@ struct finding {
 
 // A rule of the check: its name (part of the interface: --disable, the
 // output formats), its severity and what it says, briefly.
+// Every rule of the check, each named once: its text name is in the table
+// (check_rules), which lists them in this order.
+enum class rule_id {
+  balance_missing_input,
+  balance_missing_output,
+  balance_extra_input,
+  balance_extra_output,
+  balance_partial,
+  balance_flow_kind,
+  balance_undecided,
+  black_hole,
+  miracle,
+  gray_hole,
+  external_external,
+  store_store,
+  external_store,
+  unconnected,
+  boundary_unused,
+  splitter_new_data,
+  unnamed_flow,
+  context_process_count,
+  context_store,
+  orphan_diagram,
+  reader_problem,
+  store_read_only,
+  store_write_only,
+  not_in_dictionary,
+  dictionary_syntax,
+  dictionary_cycle,
+  minispec_missing,
+  minispec_on_parent,
+  minispec_orphan,
+  minispec_input_unused,
+  minispec_output_unmade,
+  minispec_foreign_data,
+  allow_unknown_rule,
+  allow_no_reason,
+  allow_unused,
+  dictionary_undefined,
+  count  // not a rule: how many there are
+};
+
 struct rule_info {
+  rule_id id;
   const char* name;
   severity level;
   const char* summary;
@@ -34,6 +77,8 @@ struct rule_info {
 const std::vector<rule_info>& check_rules();
 // The rule of a name, or none.
 const rule_info* find_rule(const std::string& name);
+// The rule of an id.
+const rule_info& rule_of(rule_id id);
 
 // How many findings are errors and how many warnings.
 struct finding_count {

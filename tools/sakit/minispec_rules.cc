@@ -139,7 +139,7 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
     if (own.count(name) || !said.insert("foreign " + name).second) continue;
     text_place at;
     if (!first_mention(ms.text, name, ignore_case, at)) at = {};
-    run.report_in("minispec-foreign-data", d, p, ms.file, ms.line + at.line,
+    run.report_in(rule_id::minispec_foreign_data, d, p, ms.file, ms.line + at.line,
                   "the minispec of " + owner + " names " + quoted(name) +
                       ", which no flow of the process carries",
                   ms.column + at.column - 1);
@@ -165,8 +165,8 @@ void check_flows_of(check_run& run, const project_diagram& d, int p, const proje
       if (input ? !e.into : !e.out_of) continue;
       std::string key = std::string(input ? "in " : "out ") + run.meanings().key(names[0]);
       if (!said.insert(key).second) continue;
-      run.report_in(input ? "minispec-input-unused" : "minispec-output-unmade", d, p, ms.file,
-                    ms.line,
+      run.report_in(input ? rule_id::minispec_input_unused : rule_id::minispec_output_unmade, d, p,
+                    ms.file, ms.line,
                     std::string(input ? "input " : "output ") + quoted(names[0]) + " of " + owner +
                         " never appears in its minispec");
     }
@@ -187,7 +187,7 @@ void check_minispecs(check_run& run) {
       std::string owner = described(process);
       if (has_child(p, d, process)) {
         if (ms) {
-          run.report("minispec-on-parent", d, i,
+          run.report(rule_id::minispec_on_parent, d, i,
                      owner + " has both a child diagram (" + child_number(d, process) +
                          ") and a minispec (" + ms->file +
                          "); the child diagram already describes it");
@@ -198,7 +198,7 @@ void check_minispecs(check_run& run) {
         if (keeps_minispecs) {
           // In a model text the minispec is written under the statement.
           bool in_model = d.file.size() > 3 && d.file.compare(d.file.size() - 3, 3, ".sa") == 0;
-          run.report("minispec-missing", d, i,
+          run.report(rule_id::minispec_missing, d, i,
                      owner + " has neither a child diagram nor a minispec (" +
                          (in_model ? std::string("'| ' lines under its statement")
                                    : minispec_name(d.number, process.number)) +
@@ -226,7 +226,7 @@ void check_minispecs(check_run& run) {
       if (found) continue;
       why = diagram_title(ms.number) + " has no process " + std::to_string(ms.process);
     }
-    run.report_file("minispec-orphan", ms.file, ms.line,
+    run.report_file(rule_id::minispec_orphan, ms.file, ms.line,
                     "minispec " + ms.file + " belongs to no process: " + why);
   }
 }

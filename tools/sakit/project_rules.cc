@@ -54,10 +54,10 @@ void check_store_use(check_run& run) {
     if (use.read == use.written) continue;  // both, or no flows (unconnected)
     const project_object& store = use.diagram->objects[static_cast<std::size_t>(use.index)];
     if (use.read) {
-      run.report("store-read-only", *use.diagram, use.index,
+      run.report(rule_id::store_read_only, *use.diagram, use.index,
                  "store " + quoted(store.name) + " is read but no diagram writes it");
     } else {
-      run.report("store-write-only", *use.diagram, use.index,
+      run.report(rule_id::store_write_only, *use.diagram, use.index,
                  "store " + quoted(store.name) + " is written but no diagram reads it");
     }
   }
@@ -74,7 +74,7 @@ void check_dictionary_names(check_run& run) {
       const project_object& o = d.objects[i];
       if (o.letter != 'F' && o.letter != 'S') continue;
       if (dictionary_standing(o.name, form) != name_standing::missing) continue;
-      run.report("not-in-dictionary", d, static_cast<int>(i),
+      run.report(rule_id::not_in_dictionary, d, static_cast<int>(i),
                  quoted(o.name) + " is not in the data dictionary");
     }
   }
@@ -186,7 +186,7 @@ void check_cycles(check_run& run, const dict_reading& reading) {
       if (component.size() > kShown) {
         names += " and " + std::to_string(component.size() - kShown) + " more";
       }
-      run.report_file("dictionary-cycle", "data.dct", closing_line + 1,
+      run.report_file(rule_id::dictionary_cycle, "data.dct", closing_line + 1,
                       "the definition of " + quoted(closing->name) + " closes a cycle through " +
                           names + ": a datum cannot contain itself",
                       closing->name);
@@ -253,7 +253,7 @@ void check_dictionary(check_run& run) {
     }
     int column = 0;
     if (problem.syntax) message += syntax_hint(dictionary_line(problem.line), message, column);
-    run.report_file("dictionary-syntax", "data.dct", problem.line + 1,
+    run.report_file(rule_id::dictionary_syntax, "data.dct", problem.line + 1,
                     "the dictionary reader: " + message, problem.name);
     run.findings().back().column = column;
   }
@@ -270,7 +270,7 @@ void check_dictionary(check_run& run) {
     // Named only in an entry a syntax error dropped: that error is the
     // finding, not a name it left undefined.
     if (in_dropped_entry(entry, line)) continue;
-    run.report_file("dictionary-undefined", "data.dct", line + 1,
+    run.report_file(rule_id::dictionary_undefined, "data.dct", line + 1,
                     quoted(entry->name) + " is used in a definition but defined nowhere",
                     entry->name);
   }

@@ -15,7 +15,7 @@ char letter_at(const project_diagram& d, int object) {
 
 void check_reader(check_run& run, const project_diagram& d) {
   for (const reader_message& m : d.reader_messages) {
-    run.report("reader-problem", d, m.object, "the diagram reader: " + m.text, m.line);
+    run.report(rule_id::reader_problem, d, m.object, "the diagram reader: " + m.text, m.line);
   }
 }
 
@@ -31,10 +31,10 @@ void check_processes(check_run& run, const project_diagram& d) {
     }
     const project_object& process = d.objects[static_cast<std::size_t>(p)];
     if (!inputs.empty() && outputs.empty()) {
-      run.report("black-hole", d, p, described(process) + " has inputs but no outputs");
+      run.report(rule_id::black_hole, d, p, described(process) + " has inputs but no outputs");
     }
     if (inputs.empty() && !outputs.empty()) {
-      run.report("miracle", d, p, described(process) + " has outputs but no inputs");
+      run.report(rule_id::miracle, d, p, described(process) + " has outputs but no inputs");
     }
     if (inputs.empty() || outputs.empty() || !run.model().has_dictionary) continue;
     // Only where the dictionary defines every name down to its primitives.
@@ -56,7 +56,7 @@ void check_processes(check_run& run, const project_diagram& d) {
         shares |= available.count(leaf) > 0;
       if (shares) continue;
       int index = static_cast<int>(f - d.objects.data());
-      run.report("gray-hole", d, index,
+      run.report(rule_id::gray_hole, d, index,
                  "output " + quoted(f->name) + " of " + described(process) +
                      " shares no part with its inputs");
     }
@@ -76,23 +76,24 @@ void check_flows(check_run& run, const project_diagram& d) {
     char a = letter_at(d, f.source), b = letter_at(d, f.destination);
     int index = static_cast<int>(i);
     if (a == 'E' && b == 'E') {
-      run.report("external-external", d, index, described(f) + " joins two externals");
+      run.report(rule_id::external_external, d, index, described(f) + " joins two externals");
     } else if (a == 'S' && b == 'S') {
-      run.report("store-store", d, index, described(f) + " joins two stores");
+      run.report(rule_id::store_store, d, index, described(f) + " joins two stores");
     } else if ((a == 'E' && b == 'S') || (a == 'S' && b == 'E')) {
-      run.report("external-store", d, index, described(f) + " joins an external and a store");
+      run.report(rule_id::external_store, d, index,
+                 described(f) + " joins an external and a store");
     }
     if (f.name.empty() && a != 'S' && b != 'S') {
-      run.report("unnamed-flow", d, index, described(f) + " has no name");
+      run.report(rule_id::unnamed_flow, d, index, described(f) + " has no name");
     }
   }
   for (std::size_t i = 0; i < d.objects.size(); ++i) {
     const project_object& o = d.objects[i];
     if (o.is_shape() && !connected[i]) {
-      run.report("unconnected", d, static_cast<int>(i), described(o) + " has no flows");
+      run.report(rule_id::unconnected, d, static_cast<int>(i), described(o) + " has no flows");
     }
     if (o.letter == 'B' && !connected[i]) {
-      run.report("boundary-unused", d, static_cast<int>(i),
+      run.report(rule_id::boundary_unused, d, static_cast<int>(i),
                  "boundary point " + o.id() + " has no flow");
     }
   }
@@ -149,12 +150,12 @@ void check_splitters(check_run& run, const project_diagram& d) {
         if (missing.empty()) continue;
         std::string list;
         for (const std::string& name : missing) list += (list.empty() ? "" : ", ") + quoted(name);
-        run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
+        run.report(rule_id::splitter_new_data, d, static_cast<int>(b - d.objects.data()),
                    described(*b) + " leaves splitter " + splitter + ", where " + from +
                        " join, but its part " + list + " comes in with none of them");
         continue;
       }
-      run.report("splitter-new-data", d, static_cast<int>(b - d.objects.data()),
+      run.report(rule_id::splitter_new_data, d, static_cast<int>(b - d.objects.data()),
                  described(*b) + " leaves splitter " + splitter + " but is no part of " +
                      std::string(from) + " that enters it");
     }
@@ -165,12 +166,12 @@ void check_context(check_run& run, const project_diagram& d) {
   std::vector<int> processes = d.objects_of('P');
   if (processes.size() != 1) {
     int at = processes.size() > 1 ? processes[1] : -1;
-    run.report("context-process-count", d, at,
+    run.report(rule_id::context_process_count, d, at,
                "the context diagram has " + std::to_string(processes.size()) +
                    " processes; it must have exactly one");
   }
   for (int s : d.objects_of('S')) {
-    run.report("context-store", d, s,
+    run.report(rule_id::context_store, d, s,
                described(d.objects[static_cast<std::size_t>(s)]) + " is on the context diagram");
   }
 }
@@ -184,7 +185,8 @@ void check_parent(check_run& run, const project_diagram& d) {
   std::string why =
       d.parent < 0 ? diagram_title(parent_number) + " does not exist"
                    : diagram_title(parent_number) + " has no process " + std::to_string(process);
-  run.report("orphan-diagram", d, -1, "diagram " + d.number + " has no parent process: " + why);
+  run.report(rule_id::orphan_diagram, d, -1,
+             "diagram " + d.number + " has no parent process: " + why);
 }
 
 }  // namespace
