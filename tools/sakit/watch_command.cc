@@ -213,10 +213,15 @@ void open_in_browser(const std::string& url) {
 
 }  // namespace
 
-int run_watch_command(int argc, const char* const* argv) {
+namespace {
+
+struct watch_options {
   std::string model_file, address = "127.0.0.1";
   int port = 0;
   bool open_page = false;
+};
+
+outcome read_watch_arguments(int argc, const char* const* argv, watch_options& o) {
   const command_texts texts{
       "watch", kWatchUsage,
       "\nServes the project's site from the model in memory (nothing is written into\n"
@@ -230,59 +235,32 @@ int run_watch_command(int argc, const char* const* argv) {
     char* end = nullptr;
     long n = std::strtol(value.c_str(), &end, 10);
     if (*end != '\0' || n < 0 || n > 65535) return std::string("--port takes 0 to 65535");
-    port = static_cast<int>(n);
+    o.port = static_cast<int>(n);
     return std::string();
   };
-  outcome arguments_read = read_arguments(argc, argv, texts,
-                                          {{"--port", "a value", take_port},
-                                           {"--address", "a value", sets(address)},
-                                           {"--open", nullptr, sets(open_page)}},
-                                          one_model(model_file));
-  if (stops(arguments_read)) return arguments_read.status;
-  if (model_file.empty()) model_file = source_of_folder().model;
-  if (model_file.empty()) return usage_error("which model? (the folder's files name none)");
-  if (address != "127.0.0.1") {
-    std::fprintf(diag_err(),
-                 "sakit watch: warning: listening on %s, not 127.0.0.1: others who reach that "
-                 "address see the project (changes still need the page's secret)\n",
-                 printable(address, false).c_str());
-  }
+  return read_arguments(argc, argv, texts,
+                        {{"--port", "a value", take_port},
+                         {"--address", "a value", sets(o.address)},
+                         {"--open", nullptr, sets(o.open_page)}},
+                        one_model(o.model_file));
+}
 
-  // Ctrl-C and the other stop signals are read by the main thread, which
-  // then ends the server: no thread is stopped in the middle of a write.
-  sigset_t stops;
-  sigemptyset(&stops);
-  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stops, s);
-  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
-  int signals = signalfd(-1, &stops, SFD_CLOEXEC);
-
-  watched_model watched(model_file);
-  watched.rebuild();
-  std::string first_errors = watched.errors();
-  if (!first_errors.empty()) std::fputs(first_errors.c_str(), diag_err());
-
-  httplib::Server server;
-  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
-  int bound = port == 0                            ? server.bind_to_any_port(address)
-              : server.bind_to_port(address, port) ? port
-                                                   : -1;
-  if (bound < 0) {
-    std::fprintf(diag_err(), "sakit watch: cannot listen on %s port %d\n",
-                 printable(address, false).c_str(), port);
-    return 2;
-  }
-  const std::string token = new_token();
-  const std::string host = address + ":" + std::to_string(bound);
+// What the server answers: only at the address printed, its own pages and
+// events, and a pin only from its own page with the page's secret.
+void route_requests(httplib::Server& server, watched_model& watched, const std::string& token,
+                    const std::string& host) {
   const std::string origin = "http://" + host;
   // Only the address printed: a name that another site's DNS points here
   // (rebinding) is refused.
-  server.set_pre_routing_handler([&](const httplib::Request& req, httplib::Response& res) {
-    if (req.get_header_value("Host") == host) return httplib::Server::HandlerResponse::Unhandled;
-    res.status = 403;
-    res.set_content("sakit watch answers only at " + origin + "/\n", "text/plain");
-    return httplib::Server::HandlerResponse::Handled;
-  });
-  server.Get("/events", [&](const httplib::Request&, httplib::Response& res) {
+  server.set_pre_routing_handler(
+      [host, origin](const httplib::Request& req, httplib::Response& res) {
+        if (req.get_header_value("Host") == host)
+          return httplib::Server::HandlerResponse::Unhandled;
+        res.status = 403;
+        res.set_content("sakit watch answers only at " + origin + "/\n", "text/plain");
+        return httplib::Server::HandlerResponse::Handled;
+      });
+  server.Get("/events", [&watched](const httplib::Request&, httplib::Response& res) {
     res.set_header("Cache-Control", "no-cache");
     auto seen = std::make_shared<int>(-1);
     res.set_chunked_content_provider(
@@ -299,19 +277,21 @@ int run_watch_command(int argc, const char* const* argv) {
   server.Get("/watch.js", [](const httplib::Request&, httplib::Response& res) {
     res.set_content(kWatchScript, "text/javascript");
   });
-  server.Get(R"(/([A-Za-z0-9._-]*))", [&](const httplib::Request& req, httplib::Response& res) {
-    std::string name = req.matches[1];
-    if (name.empty()) name = "index.html";
-    std::optional<std::string> body = watched.file(name, token);
-    if (!body) {
-      res.status = 404;
-      res.set_content("no such page\n", "text/plain");
-      return;
-    }
-    res.set_header("Cache-Control", "no-store");
-    res.set_content(*body, content_type_of(name));
-  });
-  server.Post(R"(/(pin|unpin))", [&](const httplib::Request& req, httplib::Response& res) {
+  server.Get(R"(/([A-Za-z0-9._-]*))",
+             [&watched, token](const httplib::Request& req, httplib::Response& res) {
+               std::string name = req.matches[1];
+               if (name.empty()) name = "index.html";
+               std::optional<std::string> body = watched.file(name, token);
+               if (!body) {
+                 res.status = 404;
+                 res.set_content("no such page\n", "text/plain");
+                 return;
+               }
+               res.set_header("Cache-Control", "no-store");
+               res.set_content(*body, content_type_of(name));
+             });
+  server.Post(R"(/(pin|unpin))", [&watched, token, origin](const httplib::Request& req,
+                                                           httplib::Response& res) {
     // A change needs the secret of the served page and this very origin: no
     // other site can make the browser change the model.
     if (req.get_header_value("X-Sakit-Token") != token ||
@@ -327,15 +307,13 @@ int run_watch_command(int argc, const char* const* argv) {
         [&](const std::string& d, const std::string& id) { return watched.locate(d, id); }, reply);
     res.set_content(reply, "text/plain");
   });
+}
 
-  std::thread serving([&] { server.listen_after_bind(); });
-  std::printf("sakit watch: serving %s/ (Ctrl-C ends)\n", origin.c_str());
-  std::fflush(stdout);
-  if (open_page) open_in_browser(origin + "/");
-
-  // The model's folder, and the project folder for data.dct: editors save
-  // by writing in place, by writing and renaming, or by deleting and
-  // creating, so the folders are watched, not the files.
+// Rebuilds the model on each save until a stop signal arrives on `signals`.
+// The model's folder, and the project folder for data.dct: editors save by
+// writing in place, by writing and renaming, or by deleting and creating,
+// so the folders are watched, not the files.
+void rebuild_on_saves(const std::string& model_file, int signals, watched_model& watched) {
   auto [model_folder, model_name] = split_path(model_file);
   int notify = inotify_init1(IN_CLOEXEC | IN_NONBLOCK);
   const uint32_t kSaves = IN_CLOSE_WRITE | IN_MOVED_TO | IN_CREATE | IN_DELETE | IN_MOVED_FROM;
@@ -373,10 +351,57 @@ int run_watch_command(int argc, const char* const* argv) {
     }
     if (relevant) watched.rebuild();
   }
+  close(notify);
+}
+
+}  // namespace
+
+int run_watch_command(int argc, const char* const* argv) {
+  watch_options o;
+  if (outcome read = read_watch_arguments(argc, argv, o); stops(read)) return read.status;
+  if (o.model_file.empty()) o.model_file = source_of_folder().model;
+  if (o.model_file.empty()) return usage_error("which model? (the folder's files name none)");
+  if (o.address != "127.0.0.1") {
+    std::fprintf(diag_err(),
+                 "sakit watch: warning: listening on %s, not 127.0.0.1: others who reach that "
+                 "address see the project (changes still need the page's secret)\n",
+                 printable(o.address, false).c_str());
+  }
+
+  // Ctrl-C and the other stop signals are read by the main thread, which
+  // then ends the server: no thread is stopped in the middle of a write.
+  sigset_t stop_set;
+  sigemptyset(&stop_set);
+  for (int s : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&stop_set, s);
+  pthread_sigmask(SIG_BLOCK, &stop_set, nullptr);
+  int signals = signalfd(-1, &stop_set, SFD_CLOEXEC);
+
+  watched_model watched(o.model_file);
+  watched.rebuild();
+  std::string first_errors = watched.errors();
+  if (!first_errors.empty()) std::fputs(first_errors.c_str(), diag_err());
+
+  httplib::Server server;
+  server.new_task_queue = [] { return new httplib::ThreadPool(64); };
+  int bound = o.port == 0                              ? server.bind_to_any_port(o.address)
+              : server.bind_to_port(o.address, o.port) ? o.port
+                                                       : -1;
+  if (bound < 0) {
+    std::fprintf(diag_err(), "sakit watch: cannot listen on %s port %d\n",
+                 printable(o.address, false).c_str(), o.port);
+    return 2;
+  }
+  const std::string host = o.address + ":" + std::to_string(bound);
+  route_requests(server, watched, new_token(), host);
+  std::thread serving([&] { server.listen_after_bind(); });
+  std::printf("sakit watch: serving http://%s/ (Ctrl-C ends)\n", host.c_str());
+  std::fflush(stdout);
+  if (o.open_page) open_in_browser("http://" + host + "/");
+
+  rebuild_on_saves(o.model_file, signals, watched);
   watched.stop();
   server.stop();
   serving.join();
-  close(notify);
   close(signals);
   std::printf("sakit watch: stopped\n");
   return 0;
