@@ -106,10 +106,15 @@ std::optional<rename_request> in_encoding(const rename_request& r, bool utf8) {
 
 }  // namespace
 
-int run_rename_command(int argc, const char* const* argv) {
+namespace {
+
+struct rename_options {
   std::vector<std::string> names;
   std::string model;
   bool merge = false, dry_run = false, wait = true, ignore_case = false;
+};
+
+outcome read_rename_arguments(int argc, const char* const* argv, rename_options& o) {
   const command_texts texts{
       "rename", kRenameUsage,
       "\nRenames a data name throughout the project: the flows and stores of every\n"
@@ -120,83 +125,84 @@ int run_rename_command(int argc, const char* const* argv) {
       "line it changed, and writes each file safely; nothing is changed when any file\n"
       "cannot be written. --dry-run prints the change as a unified diff instead.\n"
       "-i compares names without letter case.\n"};
-  outcome arguments_read =
-      read_arguments(argc, argv, texts,
-                     {{"--merge", nullptr, sets(merge)},
-                      {"--dry-run", nullptr, sets(dry_run)},
-                      {"-i", nullptr, sets(ignore_case)},
-                      {kNoWaitOption, nullptr, sets(wait, false)}},
-                     [&](const std::string& argument) {
-                       if (names.size() < 2) {
-                         names.push_back(argument);
-                       } else if (model.empty() && is_model_argument(argument)) {
-                         model = argument;
-                       } else {
-                         return std::string("one rename at a time");
-                       }
-                       return std::string();
-                     });
-  if (stops(arguments_read)) return arguments_read.status;
-  if (names.size() < 2) return usage_error("which name, and what is it to become?");
-  rename_request request{names[0], names[1], ignore_case};
-  for (const std::string& n : names) {
+  return read_arguments(argc, argv, texts,
+                        {{"--merge", nullptr, sets(o.merge)},
+                         {"--dry-run", nullptr, sets(o.dry_run)},
+                         {"-i", nullptr, sets(o.ignore_case)},
+                         {kNoWaitOption, nullptr, sets(o.wait, false)}},
+                        [&](const std::string& argument) {
+                          if (o.names.size() < 2) {
+                            o.names.push_back(argument);
+                          } else if (o.model.empty() && is_model_argument(argument)) {
+                            o.model = argument;
+                          } else {
+                            return std::string("one rename at a time");
+                          }
+                          return std::string();
+                        });
+}
+
+// Both names must be data names, and two different ones.
+outcome check_names(const rename_request& request) {
+  for (const std::string& n : {request.old_name, request.new_name}) {
     std::string form = dictionary_form(n);
     if (form.empty() || is_composite_name(form) || is_keyword_name(form) ||
         form.find_first_of("\"\n\r") != std::string::npos || !is_valid_utf8(n)) {
-      std::fprintf(diag_err(),
-                   "sakit rename: \"%s\" cannot be a data name (no quotes, line ends, "
-                   "{}[]|+() or keyword)\n",
-                   printable(n, false).c_str());
-      return 2;
+      return stopped(2, "sakit rename: \"" + printable(n, false) +
+                            "\" cannot be a data name (no quotes, line ends, {}[]|+() or "
+                            "keyword)");
     }
   }
   if (dictionary_form(request.old_name) == dictionary_form(request.new_name)) {
-    std::fprintf(diag_err(), "sakit rename: the two names are the same\n");
-    return 2;
+    return stopped(2, "sakit rename: the two names are the same");
   }
+  return {};
+}
 
-  std::vector<project_file> files;
-  if (stops(gather_files(model, files))) return 2;
-  if (files.empty()) {
-    std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
-    return 2;
-  }
-
-  // NEW in use already (a flow, a store or an entry; a change of letter case
-  // alone is no other name), and whether the dictionary defines it.
+// Every file can hold the new name, and the new name is not in use already
+// (a flow, a store or an entry; a change of letter case alone is no other
+// name) unless the two are merged. `new_defined`: the dictionary defines it.
+outcome check_new_name(const std::vector<project_file>& files, const rename_request& request,
+                       bool merge, bool& new_defined) {
   bool case_only = same_data_name(request.old_name, request.new_name, {"", "", true});
   std::string in_use;
-  bool new_defined = false;
   for (const project_file& f : files) {
     std::optional<rename_request> r = in_encoding(request, f.utf8);
     if (!r) {
-      std::fprintf(diag_err(), "sakit rename: %s holds Latin-1 text, which cannot hold \"%s\"\n",
-                   printable(f.path, false).c_str(), printable(request.new_name, false).c_str());
-      return 2;
+      return stopped(2, "sakit rename: " + printable(f.path, false) +
+                            " holds Latin-1 text, which cannot hold \"" +
+                            printable(request.new_name, false) + "\"");
     }
     rename_request same{r->new_name, r->new_name, r->ignore_case};
     if (!case_only && in_use.empty() && renamed(f, same, false).names > 0) in_use = f.path;
     if (f.kind == file_kind::dictionary) new_defined = dictionary_defines(f.text, r->new_name, *r);
   }
   if (!in_use.empty() && !merge) {
-    std::fprintf(diag_err(),
-                 "sakit rename: \"%s\" is already a name in use (%s); --merge makes the two "
-                 "one\n",
-                 printable(request.new_name, false).c_str(), printable(in_use, false).c_str());
-    return 1;
+    return stopped(1, "sakit rename: \"" + printable(request.new_name, false) +
+                          "\" is already a name in use (" + printable(in_use, false) +
+                          "); --merge makes the two one");
   }
+  return {};
+}
 
-  std::vector<planned_file> planned;
+// The files as the rename leaves them, the lines it changes and the diff.
+struct rename_plan {
+  std::vector<planned_file> files;
   std::string report, diff;
   int names_changed = 0, mentions_changed = 0;
+};
+
+rename_plan plan_rename(const std::vector<project_file>& files, const rename_request& request,
+                        bool drop_old_entry) {
+  rename_plan plan;
   for (const project_file& f : files) {
     rename_request r = *in_encoding(request, f.utf8);
-    renamed_text after = renamed(f, r, merge && new_defined);
+    renamed_text after = renamed(f, r, drop_old_entry);
     if (after.text == f.text) continue;
-    names_changed += after.names;
-    mentions_changed += after.mentions;
+    plan.names_changed += after.names;
+    plan.mentions_changed += after.mentions;
     std::vector<line_hunk> hunks = line_hunks(f.text, after.text);
-    diff += unified_diff(f.path, f.text, hunks);
+    plan.diff += unified_diff(f.path, f.text, hunks);
     // Each changed line at its line, as it reads now; a line that is gone
     // as "(removed)".
     for (const line_hunk& h : hunks) {
@@ -204,31 +210,54 @@ int run_rename_command(int argc, const char* const* argv) {
         std::string shown = k < static_cast<int>(h.new_lines.size())
                                 ? printable(h.new_lines[static_cast<std::size_t>(k)], !f.utf8, 200)
                                 : std::string("(removed)");
-        report += f.path + ":" + std::to_string(h.old_start + std::min(k, h.old_count) + 1) + ": " +
-                  shown + "\n";
+        plan.report += f.path + ":" + std::to_string(h.old_start + std::min(k, h.old_count) + 1) +
+                       ": " + shown + "\n";
       }
     }
-    planned.push_back({f.path, std::move(after.text)});
+    plan.files.push_back({f.path, std::move(after.text)});
   }
-  if (names_changed == 0) {
+  return plan;
+}
+
+}  // namespace
+
+int run_rename_command(int argc, const char* const* argv) {
+  rename_options o;
+  if (outcome read = read_rename_arguments(argc, argv, o); stops(read)) return read.status;
+  if (o.names.size() < 2) return usage_error("which name, and what is it to become?");
+  rename_request request{o.names[0], o.names[1], o.ignore_case};
+  if (stops(check_names(request))) return 2;
+
+  std::vector<project_file> files;
+  if (stops(gather_files(o.model, files))) return 2;
+  if (files.empty()) {
+    std::fprintf(diag_err(), "%s\n", kNoDiagramsHere);
+    return 2;
+  }
+  bool new_defined = false;
+  if (outcome free = check_new_name(files, request, o.merge, new_defined); stops(free))
+    return free.status;
+
+  rename_plan plan = plan_rename(files, request, o.merge && new_defined);
+  if (plan.names_changed == 0) {
     // A word of prose alone is no data name to rename.
     std::fprintf(diag_err(), "sakit rename: no flow, store or dictionary entry is named \"%s\"\n",
                  printable(request.old_name, false).c_str());
     return 1;
   }
-  if (dry_run) {
-    std::fputs(diff.c_str(), stdout);
+  if (o.dry_run) {
+    std::fputs(plan.diff.c_str(), stdout);
     return 0;
   }
   {
-    folder_lock lock(".", wait, tell);
+    folder_lock lock(".", o.wait, tell);
     if (stops(lock.result())) return 2;
-    if (stops(write_files(planned))) return 2;
+    if (stops(write_files(plan.files))) return 2;
   }
-  std::fputs(report.c_str(), stdout);
+  std::fputs(plan.report.c_str(), stdout);
   std::printf("renamed \"%s\" to \"%s\": %d names and %d mentions in %zu files\n",
               printable(request.old_name, false).c_str(),
-              printable(request.new_name, false).c_str(), names_changed, mentions_changed,
-              planned.size());
+              printable(request.new_name, false).c_str(), plan.names_changed, plan.mentions_changed,
+              plan.files.size());
   return 0;
 }
