@@ -155,9 +155,8 @@ void compare(const std::string& what, const std::string& text) {
     }
     d.objects = graph;
     model_diagram ours = d;
-    std::string problem;
-    if (!lay_out(ours, problem)) {
-      std::printf("%-22s sakit: %s\n", (what + " " + d.number).c_str(), problem.c_str());
+    if (std::optional<model_error> problem = lay_out(ours)) {
+      std::printf("%-22s sakit: %s\n", (what + " " + d.number).c_str(), problem->message.c_str());
       continue;
     }
     // dot gets the same sizes the layout chose.
@@ -192,9 +191,7 @@ void small_edits() {
     model before = read_model(text, errors);
     model after = read_model(edited, errors);
     if (!errors.empty() || before.diagrams.empty() || after.diagrams.empty()) continue;
-    std::string problem;
-    if (!lay_out(before.diagrams[0], problem) ||
-        !lay_out(after.diagrams[0], problem, &before.diagrams[0])) {
+    if (lay_out(before.diagrams[0]) || lay_out(after.diagrams[0], &before.diagrams[0])) {
       continue;
     }
     std::vector<double> moves;

@@ -611,7 +611,7 @@ TEST(SakitHostile, SecondRoundCases) {
        model("diagram 0\nprocess 1 \"A\" at -5000 -5000 radius 500\n"),
        {"layout", "m.sa"},
        1,
-       "m.sa:2:1: error: process 1 lies outside the frame: at -5000 -5000",
+       "m.sa:2:15: error: process 1 lies outside the frame: at -5000 -5000",
        no_diagram_written},
       {"a FIFO named as a diagram file",
        diagram_and([](temp_dir& d) { mkfifo(d.file("01.DFD").c_str(), 0600); }),

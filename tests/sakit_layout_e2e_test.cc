@@ -398,7 +398,7 @@ TEST(SakitLayout, FlowNamesSitBesideTheirOwnLines) {
 }
 
 // What the analyst placed stays exactly there; the rest is placed around it,
-// inside the frame; a place outside the frame is named with its line.
+// inside the frame; a place outside the frame is named at its `at`.
 TEST(SakitLayout, PinnedObjectsStayWhereTheAnalystPutThem) {
   temp_dir dir;
   std::string pinned = kPharmacy;
@@ -417,7 +417,7 @@ TEST(SakitLayout, PinnedObjectsStayWhereTheAnalystPutThem) {
   program_run refused = sakit({"layout", "out.sa", "-o", "out"}, dir.path());
   EXPECT_EQ(refused.status, 1);
   EXPECT_EQ(refused.err,
-            "out.sa:1:1: error: process 2 (line 8) lies outside the frame: at 12000 6500, where "
+            "out.sa:8:28: error: process 2 (line 8) lies outside the frame: at 12000 6500, where "
             "the frame is 0 to 11000 by 0 to 8000\n");
 }
 

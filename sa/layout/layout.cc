@@ -95,7 +95,7 @@ model_point box_size_for(const std::string& name) {
 
 namespace {
 
-bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram* earlier);
+bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram* earlier);
 
 // The route points the layout added, numbered after the model's own in the
 // order of the flows that pass them and written before everything else, as
@@ -143,19 +143,20 @@ void number_own_splitters(model_diagram& d, const std::set<std::string>& models_
 
 }  // namespace
 
-bool lay_out(model_diagram& d, std::string& problem, const model_diagram* earlier) {
+std::optional<model_error> lay_out(model_diagram& d, const model_diagram* earlier) {
   std::set<std::string> models_own;
   for (const model_object& o : d.objects) {
     if (o.kind == model_kind::splitter) models_own.insert(o.id);
   }
-  if (!lay_out_drawing(d, problem, earlier)) return false;
+  model_error problem{d.line, 1, ""};
+  if (!lay_out_drawing(d, problem, earlier)) return problem;
   number_own_splitters(d, models_own);
-  return true;
+  return std::nullopt;
 }
 
 namespace {
 
-bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram* earlier) {
+bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram* earlier) {
   // Sizes first: the layout keeps shapes of these sizes apart.
   for (model_object& o : d.objects) {
     if (o.kind == model_kind::process && !o.radius) o.radius = process_radius_for(o.name);
@@ -185,10 +186,13 @@ bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram
   for (const model_object& o : d.objects) {
     if (o.is_flow() || !o.at) continue;
     if (!inside_frame(o.at->x, o.at->y)) {
-      problem = std::string(keyword_of(o.kind)) + " " + (o.id.empty() ? o.name : o.id) + " (line " +
-                std::to_string(o.line) + ") lies outside the frame: at " + std::to_string(o.at->x) +
-                " " + std::to_string(o.at->y) + ", where the frame is 0 to " +
-                std::to_string(kFrameWidth) + " by 0 to " + std::to_string(kFrameHeight);
+      problem.line = o.line;
+      problem.column = o.at_column;
+      problem.message = std::string(keyword_of(o.kind)) + " " + (o.id.empty() ? o.name : o.id) +
+                        " (line " + std::to_string(o.line) + ") lies outside the frame: at " +
+                        std::to_string(o.at->x) + " " + std::to_string(o.at->y) +
+                        ", where the frame is 0 to " + std::to_string(kFrameWidth) + " by 0 to " +
+                        std::to_string(kFrameHeight);
       return false;
     }
   }
@@ -211,7 +215,7 @@ bool lay_out_drawing(model_diagram& d, std::string& problem, const model_diagram
       }
     }
   }
-  return lay_out_attempts(d, anything_pinned, joining, problem);
+  return lay_out_attempts(d, anything_pinned, joining, problem.message);
 }
 
 }  // namespace

@@ -136,8 +136,10 @@ void check_geometry(const model_diagram& d, const model_object& o,
   std::string frame = ", where the frame is 0 to " + n(kFrameWidth) + " by 0 to " +
                       n(kFrameHeight) + " (diagram " + d.number + ")";
   if (o.at && !inside_frame(*o.at)) {
+    // At the analyst's `at`, where the model states the place.
     errors.push_back(
-        {line, 1, object_named(o) + " lies outside the frame: at " + shown_point(*o.at) + frame});
+        {line, o.at_column > 0 ? o.at_column : 1,
+         object_named(o) + " lies outside the frame: at " + shown_point(*o.at) + frame});
   }
   if (o.radius && (*o.radius < 0 || *o.radius > kFrameHeight)) {
     errors.push_back({line, 1, object_named(o) + " has a radius of " + n(*o.radius) + frame});

@@ -39,6 +39,7 @@ struct model_object {
   int minispec_column = 0;  // where the first line's text starts
   // Where the text names the ends, the route points and the id, for messages.
   int from_column = 0, to_column = 0, id_column = 0, name_column = 0;
+  int at_column = 0;  // where its `at` clause begins, when it has one
   std::vector<int> via_columns;
 
   bool is_flow() const { return kind == model_kind::flow || kind == model_kind::control; }

@@ -277,6 +277,7 @@ class statement_parser {
       if (t.kind == token::end) return true;
       const std::string& c = t.text;
       if (t.kind == token::word && c == "at" && !o.is_flow()) {
+        o.at_column = t.column;
         if (!point(o.at, "a position")) return false;
       } else if (t.kind == token::word && c == "radius" && o.kind == model_kind::process) {
         int r;

@@ -37,10 +37,9 @@ const char kLayoutUsage[] = "Usage: sakit layout MODEL.sa [-o DIR] [--force] [--
 outcome lay_out_model(model& m, const std::string& model_file, const std::string& directory) {
   outcome o;
   for (model_diagram& d : m.diagrams) {
-    std::string problem;
     std::optional<model_diagram> earlier = earlier_drawing(directory, d.number);
-    if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
-      o.say(format_error(model_file, {d.line, 1, problem}));
+    if (std::optional<model_error> problem = lay_out(d, earlier ? &*earlier : nullptr)) {
+      o.say(format_error(model_file, *problem));
       o.status = 1;
       continue;
     }

@@ -52,12 +52,11 @@ outcome load_model_as_project(const std::string& name, const load_options& optio
   if (!o.goes_on()) return o;
   if (lay_out_diagrams) {
     for (model_diagram& d : m.diagrams) {
-      std::string problem;
       // Drawn as the folder's files draw it, where the layout wrote them.
       std::optional<model_diagram> earlier;
       if (drawings_folder != nullptr) earlier = earlier_drawing(drawings_folder, d.number);
-      if (!lay_out(d, problem, earlier ? &*earlier : nullptr)) {
-        o.say(format_error(name, {d.line, 1, problem}));
+      if (std::optional<model_error> problem = lay_out(d, earlier ? &*earlier : nullptr)) {
+        o.say(format_error(name, *problem));
         o.status = 1;
       }
     }

@@ -70,10 +70,10 @@ class watched_model {
     }
     if (errors.empty()) {
       for (model_diagram& d : m.diagrams) {
-        std::string problem;
         auto earlier = drawn_.find(d.number);
-        if (!lay_out(d, problem, earlier == drawn_.end() ? nullptr : &earlier->second)) {
-          errors += format_error(file_, {d.line, 1, problem}) + "\n";
+        if (std::optional<model_error> problem =
+                lay_out(d, earlier == drawn_.end() ? nullptr : &earlier->second)) {
+          errors += format_error(file_, *problem) + "\n";
         }
       }
     }
