@@ -452,10 +452,13 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   ASSERT_EQ(r.status, 0) << r.err;
   EXPECT_EQ(diagram_files(dir.path()), (std::vector<std::string>{"-.DFD", "0.DFD"}));
   expect_drawable(dir.path(), true);
-  // Its six shapes spread over the page, not a thumbnail in its middle.
+  // Its seven shapes spread over the page, not a band across its middle:
+  // 70% of the frame's width and 60% of its height at least.
   project diagram_0 = diagrams_in(dir.path(), {"0"});
   ASSERT_EQ(diagram_0.diagrams.size(), 1u);
-  EXPECT_GE(measure_drawing(diagram_0.diagrams.front()).area_used, 0.45);
+  drawing_metrics spread = measure_drawing(diagram_0.diagrams.front());
+  EXPECT_GE(spread.width_used, 0.7);
+  EXPECT_GE(spread.height_used, 0.6);
   // Pinned objects keep their place.
   write_file(dir.file("pinned.sa"),
              "diagram 0\nprocess 1 \"Fixed\" at 2000 3000\nprocess 2 \"Free\"\n"

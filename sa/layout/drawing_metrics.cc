@@ -98,7 +98,9 @@ void measure_shapes(const drawing_view& v, int clearance, drawing_metrics& m) {
     }
   }
   if (!v.shapes.empty()) {
-    m.area_used = (used.x1 - used.x0) * (used.y1 - used.y0) / (double(kFrameWidth) * kFrameHeight);
+    m.width_used = (used.x1 - used.x0) / kFrameWidth;
+    m.height_used = (used.y1 - used.y0) / kFrameHeight;
+    m.area_used = m.width_used * m.height_used;
   }
 }
 

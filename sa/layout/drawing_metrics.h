@@ -17,8 +17,9 @@ struct drawing_metrics {
   // Each flow name's distance to its own line, over its distance to the
   // nearest other line (below 1: nearer its own), the largest.
   double worst_label_ratio = 0;
-  double mean_label_distance = 0;  // diagram units
-  double area_used = 0;            // the shapes' bounding box over the frame
+  double mean_label_distance = 0;          // diagram units
+  double area_used = 0;                    // the shapes' bounding box over the frame
+  double width_used = 0, height_used = 0;  // its width and height over the frame's
 };
 
 // The metrics of one diagram. Collisions: shapes outside the frame or over

@@ -495,35 +495,73 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
 // apart and lines cross no more than before.
 void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes& nodes) {
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
-  double cx = kFrameWidth / 2.0, cy = kFrameHeight / 2.0;
-  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
+  double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;      // the shapes' box
+  double cx0 = 1e9, cy0 = 1e9, cx1 = -1e9, cy1 = -1e9;  // their centres' box
   int shapes = 0;
   for (const model_object& o : d.objects) {
     if (!o.is_shape()) continue;
     std::size_t i = p.index.at(nodes.by_id.at(o.id));
     ++shapes;
-    x0 = std::min(x0, p.at[i].x - p.sizes[i].width / 2);
-    x1 = std::max(x1, p.at[i].x + p.sizes[i].width / 2);
-    y0 = std::min(y0, p.at[i].y - p.sizes[i].height / 2);
-    y1 = std::max(y1, p.at[i].y + p.sizes[i].height / 2);
+    // The shapes as drawn, not the room kept around them for names.
+    shape_size drawn = size_of(o);
+    x0 = std::min(x0, p.at[i].x - drawn.width / 2);
+    x1 = std::max(x1, p.at[i].x + drawn.width / 2);
+    y0 = std::min(y0, p.at[i].y - drawn.height / 2);
+    y1 = std::max(y1, p.at[i].y + drawn.height / 2);
+    cx0 = std::min(cx0, double(p.at[i].x));
+    cx1 = std::max(cx1, double(p.at[i].x));
+    cy0 = std::min(cy0, double(p.at[i].y));
+    cy1 = std::max(cy1, double(p.at[i].y));
   }
   if (shapes < 2) return;
   // A few shapes (a context diagram) take the middle of the page, not all
   // of it: spread far apart they would read as unrelated.
   double width = shapes < kSpreadFrom ? kSmallSpreadWidth : kSpreadWidth;
   double height = shapes < kSpreadFrom ? kSmallSpreadHeight : kSpreadHeight;
-  double kx = x1 - x0 < width * room_x ? width * room_x / (x1 - x0) : 1.0;
-  double ky = y1 - y0 < height * room_y ? height * room_y / (y1 - y0) : 1.0;
-  // No node may leave the room.
-  for (std::size_t i = 0; i < p.at.size(); ++i) {
-    double ox = p.at[i].x - cx, oy = p.at[i].y - cy;
-    double hw = p.sizes[i].width / 2, hh = p.sizes[i].height / 2;
-    if (std::abs(ox) > 1) kx = std::min(kx, std::max(1.0, (room_x / 2 - hw) / std::abs(ox)));
-    if (std::abs(oy) > 1) ky = std::min(ky, std::max(1.0, (room_y / 2 - hh) / std::abs(oy)));
-  }
+  // Stretching moves the centres; the shapes keep their sizes, so the
+  // stretch that gives the shapes' box its wanted span is found from the
+  // centres' span.
+  auto stretch = [](double span, double centres, double wanted) {
+    if (span >= wanted || centres < 1) return 1.0;
+    return std::max(1.0, (wanted - (span - centres)) / centres);
+  };
+  double kx = stretch(x1 - x0, cx1 - cx0, width * room_x);
+  double ky = stretch(y1 - y0, cy1 - cy0, height * room_y);
+  // Every node (names and notes too) must stay in the room: the most each
+  // axis can be stretched is found by halving, the stretched drawing then
+  // centred in the room. Stretching about the frame's centre alone would
+  // let one node near an edge hold the whole drawing back.
+  auto extent = [&](double k, bool along_x) {
+    double lo = 1e18, hi = -1e18;
+    for (std::size_t i = 0; i < p.at.size(); ++i) {
+      double c = along_x ? p.at[i].x : p.at[i].y;
+      double half = (along_x ? p.sizes[i].width : p.sizes[i].height) / 2;
+      lo = std::min(lo, c * k - half);
+      hi = std::max(hi, c * k + half);
+    }
+    return std::pair{lo, hi};
+  };
+  auto most = [&](double wanted, bool along_x, double room) {
+    if (wanted <= 1.0) return 1.0;
+    auto [lo, hi] = extent(wanted, along_x);
+    if (hi - lo <= room) return wanted;
+    double fits = 1.0, too_far = wanted;
+    for (int step = 0; step < 30; ++step) {
+      double k = (fits + too_far) / 2;
+      auto [l, h] = extent(k, along_x);
+      (h - l <= room ? fits : too_far) = k;
+    }
+    return fits;
+  };
+  kx = most(kx, true, room_x);
+  ky = most(ky, false, room_y);
+  auto [left, right] = extent(kx, true);
+  auto [top, bottom] = extent(ky, false);
+  double shift_x = kx > 1.0 ? kFrameMargin + (room_x - (right - left)) / 2 - left : 0;
+  double shift_y = ky > 1.0 ? kFrameMargin + (room_y - (bottom - top)) / 2 - top : 0;
   for (model_point& q : p.at) {
-    q.x = static_cast<int>(std::lround(cx + (q.x - cx) * kx));
-    q.y = static_cast<int>(std::lround(cy + (q.y - cy) * ky));
+    if (kx > 1.0) q.x = static_cast<int>(std::lround(q.x * kx + shift_x));
+    if (ky > 1.0) q.y = static_cast<int>(std::lround(q.y * ky + shift_y));
   }
 }
 
