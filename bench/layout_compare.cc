@@ -122,6 +122,8 @@ drawing_metrics measured(const model_diagram& d) {
 void row(const std::string& what, const drawing_metrics& ours, const drawing_metrics& dot) {
   if (std::getenv("LAYOUT_COMPARE_VERBOSE")) {
     for (const std::string& c : ours.collisions) std::printf("  %s: %s\n", what.c_str(), c.c_str());
+    for (const std::string& c : ours.detours)
+      std::printf("  %s: detour: %s\n", what.c_str(), c.c_str());
   }
   std::printf("%-22s %6d %6d %6zu %6zu %7.2f %7.2f %6.0f %6.0f %5.2f %5.2f\n", what.c_str(),
               ours.crossings, dot.crossings, ours.collisions.size(), dot.collisions.size(),

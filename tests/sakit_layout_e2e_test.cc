@@ -459,6 +459,10 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   drawing_metrics spread = measure_drawing(diagram_0.diagrams.front());
   EXPECT_GE(spread.width_used, 0.7);
   EXPECT_GE(spread.height_used, 0.6);
+  // The context's flows run the short way, none bent out to reach its name.
+  project context = diagrams_in(dir.path(), {"-1"});
+  ASSERT_EQ(context.diagrams.size(), 1u);
+  EXPECT_EQ(measure_drawing(context.diagrams.front()).detours, std::vector<std::string>{});
   // Pinned objects keep their place.
   write_file(dir.file("pinned.sa"),
              "diagram 0\nprocess 1 \"Fixed\" at 2000 3000\nprocess 2 \"Free\"\n"

@@ -56,6 +56,12 @@ box note_box(const project_object& note) {
           note.y + (double(lines.size()) - 0.5) * kNameLeading};
 }
 
+// A flow may run this many times the gap between its ends' centres; ends
+// nearer than kNearGap count as that far apart (two flows between near
+// shapes must bend apart somewhat).
+constexpr double kDetour = 1.5;
+constexpr double kNearGap = 1500;
+
 // The diagram with its shapes picked out, which every measure walks.
 struct drawing_view {
   const project_diagram& d;
@@ -155,6 +161,17 @@ std::vector<segment> flow_segments(const drawing_view& v, std::vector<arrowhead>
     if (code & 1) heads.push_back({pts.back(), static_cast<int>(i)});
     if (code & 2) heads.push_back({pts.front(), static_cast<int>(i)});
     measure_route_points(v, f, m);
+    double drawn = 0;
+    for (std::size_t k = 0; k + 1 < chain.size(); ++k) {
+      drawn += std::hypot(v.obj(chain[k + 1]).x - v.obj(chain[k]).x,
+                          v.obj(chain[k + 1]).y - v.obj(chain[k]).y);
+    }
+    double gap = std::hypot(v.obj(f.destination).x - v.obj(f.source).x,
+                            v.obj(f.destination).y - v.obj(f.source).y);
+    if (chain.size() > 2 && drawn > kDetour * std::max(gap, kNearGap)) {
+      m.detours.push_back(f.id() + " runs " + std::to_string(std::lround(drawn)) +
+                          " units between ends " + std::to_string(std::lround(gap)) + " apart");
+    }
   }
   return segments;
 }

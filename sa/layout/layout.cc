@@ -50,7 +50,8 @@ constexpr double kSmallSpreadHeight = 0.5;
 // drawing's reader would count them.
 int drawing_faults(const model_diagram& d) {
   drawing_metrics m = measure_drawing(diagram_of_model(d, ""));
-  return m.crossings + 3 * static_cast<int>(m.collisions.size());
+  return m.crossings + 3 * static_cast<int>(m.collisions.size()) +
+         static_cast<int>(m.detours.size());
 }
 
 bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double name_room,
@@ -467,13 +468,18 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
       obstacle[place_of(o.id)] = true;
     }
   }
+  std::map<std::pair<std::string, std::string>, int> between;
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() && o.via.empty()) ++between[std::minmax(o.from, o.to)];
+  }
   for (const model_object& o : d.objects) {
     if (!o.is_flow()) continue;
     std::vector<std::string> chain{o.from};
     chain.insert(chain.end(), o.via.begin(), o.via.end());
     chain.push_back(o.to);
+    int flows = o.via.empty() ? between[std::minmax(o.from, o.to)] : 1;
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
-      drawn.push_back({place_of(chain[i]), place_of(chain[i + 1])});
+      drawn.push_back({place_of(chain[i]), place_of(chain[i + 1]), flows});
     }
   }
   if (settle_apart(p.at, p.sizes, p.fixed, drawn, obstacle, room_x, room_y) ||

@@ -9,6 +9,7 @@ namespace {
 
 constexpr double kGap = 60;
 constexpr double kLineRoom = 700;  // the least stretch of line between two joined shapes
+constexpr double kRoomPerFannedFlow = 0.25;
 
 // The shapes as they are pushed about: centres, sizes, and which stay put.
 struct shapes_in_play {
@@ -87,7 +88,10 @@ void give_lines_room(shapes_in_play& s, const std::vector<placed_line>& lines) {
     double lx = s.x[l.b] - s.x[l.a], ly = s.y[l.b] - s.y[l.a], len = std::sqrt(lx * lx + ly * ly);
     if (len < 1) continue;
     double ux = lx / len, uy = ly / len;
-    double short_by = kLineRoom - (len - (s.reach(l.a, ux, uy) + s.reach(l.b, ux, uy)));
+    // Flows fanned out between the same two shapes bend the more the nearer
+    // the shapes: each more flow wants more line.
+    double wanted = kLineRoom * (1 + kRoomPerFannedFlow * (l.flows - 1));
+    double short_by = wanted - (len - (s.reach(l.a, ux, uy) + s.reach(l.b, ux, uy)));
     if (short_by <= 0) continue;
     double share_a = s.share(l.a, l.b), share_b = 1 - share_a;
     s.x[l.a] -= ux * short_by * share_a;

@@ -10,6 +10,7 @@
 // A line as the drawing will have it: between two placed nodes.
 struct placed_line {
   std::size_t a, b;
+  int flows = 1;  // flows drawn between the two: each fans out beside the others
 };
 
 // Pushes shapes that the compression brought over each other apart, along
