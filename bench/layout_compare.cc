@@ -169,6 +169,27 @@ void compare(const std::string& what, const std::string& text) {
     }
     model_diagram dot = by_dot(sized);
     row(what + " " + d.number, measured(ours), measured(dot));
+    // As an analyst pins: the first process in the frame's middle, the
+    // first external at the left edge (against dot's unpinned drawing).
+    const struct {
+      model_kind kind;
+      model_point at;
+      const char* name;
+    } pins[] = {{model_kind::process, {kFrameWidth / 2, kFrameHeight / 2}, "pin mid"},
+                {model_kind::external, {900, kFrameHeight / 2}, "pin left"}};
+    for (const auto& pin : pins) {
+      model_diagram pinned = d;
+      auto o = std::find_if(pinned.objects.begin(), pinned.objects.end(),
+                            [&](const model_object& x) { return x.kind == pin.kind; });
+      if (o == pinned.objects.end() || d.number == "-1") continue;
+      o->at = pin.at;
+      std::string label = what + " " + d.number + " " + pin.name;
+      if (std::optional<model_error> problem = lay_out(pinned)) {
+        std::printf("%-22s sakit: %s\n", label.c_str(), problem->message.c_str());
+        continue;
+      }
+      row(label, measured(pinned), measured(dot));
+    }
     // Both drawings as diagram files, to be drawn side by side with TOLVEX.
     if (const char* folder = std::getenv("LAYOUT_COMPARE_FILES")) {
       std::string base = std::string(folder) + "/" + std::to_string(++drawings_written);

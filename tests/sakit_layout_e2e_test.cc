@@ -445,6 +445,34 @@ TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {
   }
 }
 
+// A shape pinned in the frame's middle has the free shapes around it on
+// every side, not all below and left of it with the rest of the frame empty.
+TEST(SakitLayout, APinInTheMiddleHasTheFreeShapesOnEverySide) {
+  temp_dir dir;
+  std::string text = read_file(source_dir() + "/examples/library/library.sa");
+  const std::string lend = "process 2 \"Lend book\"";
+  ASSERT_NE(text.find(lend), std::string::npos);
+  text.replace(text.find(lend), lend.size(), lend + " at 5500 4000");
+  write_file(dir.file("library.sa"), text);
+  program_run r = sakit({"layout", "library.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_drawable(dir.path(), true);
+  project p = diagrams_in(dir.path(), {"0"});
+  ASSERT_EQ(p.diagrams.size(), 1u);
+  int above = 0, below = 0, left = 0, right = 0;
+  for (const project_object& o : p.diagrams.front().objects) {
+    if (!o.is_shape() || (o.x == 5500 && o.y == 4000)) continue;
+    above += o.y < 3000;
+    below += o.y > 5000;
+    left += o.x < 4000;
+    right += o.x > 7000;
+  }
+  EXPECT_GT(above, 0);
+  EXPECT_GT(below, 0);
+  EXPECT_GT(left, 0);
+  EXPECT_GT(right, 0);
+}
+
 TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   temp_dir dir;
   fs::copy_file(source_dir() + "/examples/library/library.sa", dir.file("library.sa"));

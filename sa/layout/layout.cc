@@ -54,9 +54,9 @@ int drawing_faults(const model_diagram& d) {
          static_cast<int>(m.detours.size());
 }
 
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double name_room,
-                  std::map<std::pair<std::string, std::string>, int>& joining, std::set<int>& named,
-                  std::string& problem);
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
+                  double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
+                  std::set<int>& named, std::string& problem);
 std::string does_not_fit(const model_diagram& d);
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                       std::map<std::pair<std::string, std::string>, int>& joining,
@@ -256,15 +256,24 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   // Before they yield wholly, they keep half their room: the shapes then
   // leave gaps that the names can be placed in.
   constexpr int kAttemptsNamesYield = 8;
-  for (int attempt = 0;
-       attempt < kAttempts + 2 * kAttemptsNamesYield && drawings < kDrawingsCompared; ++attempt) {
-    int stage = attempt < kAttempts ? 0 : 1 + (attempt - kAttempts) / kAttemptsNamesYield;
+  constexpr int kAttemptsEach = kAttempts + 2 * kAttemptsNamesYield;
+  // With pins, every other drawing has Graphviz lay the free shapes out
+  // around them, and the others lay the free shapes out on their own and
+  // put the pins in afterwards: neither kind reads better on every diagram,
+  // and a pin in the middle of a crowded diagram may leave the first kind
+  // no drawing that fits.
+  int ways = anything_pinned ? 2 : 1;
+  for (int attempt = 0; attempt < ways * kAttemptsEach && drawings < kDrawingsCompared; ++attempt) {
+    bool pins_in_graph = attempt % ways == 0;
+    int round = attempt / ways;
+    int stage = round < kAttempts ? 0 : 1 + (round - kAttempts) / kAttemptsNamesYield;
     if (stage > 0 && best) break;
     double name_room = stage == 0 ? 1.0 : stage == 1 ? 0.5 : 0.0;
     model_diagram trial = d;
     std::set<int> named;
     why.clear();
-    if (!lay_out_once(trial, attempt % kAttempts, anything_pinned, name_room, joining, named, why))
+    if (!lay_out_once(trial, round % kAttempts, anything_pinned, pins_in_graph, name_room, joining,
+                      named, why))
       continue;
     ++drawings;
     int faults = drawing_faults(trial);
@@ -297,7 +306,8 @@ struct graph_nodes {
   std::map<std::string, Agnode_t*> by_id;                   // shapes and points
   std::vector<std::pair<model_object*, Agnode_t*>> labels;  // notes and flow names
   std::vector<Agnode_t*> made;
-  std::set<const Agnode_t*> pinned;
+  std::map<const Agnode_t*, model_point> pinned;  // the analyst's places
+  bool pins_in_graph = true;                      // Graphviz is given them
 };
 
 // Step 1: the graph of the diagram, laid out by dot (`ranked`) or neato.
@@ -322,10 +332,12 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
     return n;
   };
   auto pin = [&](Agnode_t* n, const model_point& p) {
-    nodes.pinned.insert(n);
+    nodes.pinned[n] = p;
+    if (!nodes.pins_in_graph) return;
+    // neato reads a position in inches.
     set(n, "pos",
-        number_text(p.x / kUnitsPerPoint) + "," +
-            number_text((kFrameHeight - p.y) / kUnitsPerPoint) + "!");
+        number_text(p.x / kUnitsPerInch) + "," + number_text((kFrameHeight - p.y) / kUnitsPerInch) +
+            "!");
     set(n, "pin", "true");
   };
   for (model_object& o : d.objects) {
@@ -395,6 +407,20 @@ node_places read_places(const graph_nodes& nodes) {
     p.sizes.push_back({ND_width(n) * kUnitsPerInch, ND_height(n) * kUnitsPerInch});
     p.fixed.push_back(nodes.pinned.count(n) > 0);
   }
+  // Graphviz moves its drawing about; where the analyst pinned shapes, the
+  // drawing is moved back so that the first pin lies where it was placed,
+  // and every pin is exactly at its place.
+  for (Agnode_t* n : nodes.made) {
+    auto pin = nodes.pinned.find(n);
+    if (pin == nodes.pinned.end() || !nodes.pins_in_graph) continue;
+    model_point read = p.at[p.index.at(n)];
+    for (model_point& q : p.at) {
+      q.x += pin->second.x - read.x;
+      q.y += pin->second.y - read.y;
+    }
+    break;
+  }
+  for (const auto& [n, at] : nodes.pinned) p.at[p.index.at(n)] = at;
   return p;
 }
 
@@ -499,7 +525,10 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
 // frame's middle, each direction on its own, until the shapes span most of
 // the room or a node would leave it; distances only grow, so shapes stay
 // apart and lines cross no more than before.
-void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes& nodes) {
+// How far each direction is to be stretched for the shapes to span most of
+// the room (less for a few shapes); false when there is nothing to spread.
+bool wanted_stretch(const node_places& p, const model_diagram& d, const graph_nodes& nodes,
+                    double& kx, double& ky) {
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;      // the shapes' box
   double cx0 = 1e9, cy0 = 1e9, cx1 = -1e9, cy1 = -1e9;  // their centres' box
@@ -519,7 +548,7 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
     cy0 = std::min(cy0, double(p.at[i].y));
     cy1 = std::max(cy1, double(p.at[i].y));
   }
-  if (shapes < 2) return;
+  if (shapes < 2) return false;
   // A few shapes (a context diagram) take the middle of the page, not all
   // of it: spread far apart they would read as unrelated.
   double width = shapes < kSpreadFrom ? kSmallSpreadWidth : kSpreadWidth;
@@ -531,8 +560,15 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
     if (span >= wanted || centres < 1) return 1.0;
     return std::max(1.0, (wanted - (span - centres)) / centres);
   };
-  double kx = stretch(x1 - x0, cx1 - cx0, width * room_x);
-  double ky = stretch(y1 - y0, cy1 - cy0, height * room_y);
+  kx = stretch(x1 - x0, cx1 - cx0, width * room_x);
+  ky = stretch(y1 - y0, cy1 - cy0, height * room_y);
+  return true;
+}
+
+void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes& nodes) {
+  double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
+  double kx = 1, ky = 1;
+  if (!wanted_stretch(p, d, nodes, kx, ky)) return;
   // Every node (names and notes too) must stay in the room: the most each
   // axis can be stretched is found by halving, the stretched drawing then
   // centred in the room. Stretching about the frame's centre alone would
@@ -540,6 +576,7 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
   auto extent = [&](double k, bool along_x) {
     double lo = 1e18, hi = -1e18;
     for (std::size_t i = 0; i < p.at.size(); ++i) {
+      if (p.fixed[i]) continue;
       double c = along_x ? p.at[i].x : p.at[i].y;
       double half = (along_x ? p.sizes[i].width : p.sizes[i].height) / 2;
       lo = std::min(lo, c * k - half);
@@ -565,7 +602,9 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
   auto [top, bottom] = extent(ky, false);
   double shift_x = kx > 1.0 ? kFrameMargin + (room_x - (right - left)) / 2 - left : 0;
   double shift_y = ky > 1.0 ? kFrameMargin + (room_y - (bottom - top)) / 2 - top : 0;
-  for (model_point& q : p.at) {
+  for (std::size_t i = 0; i < p.at.size(); ++i) {
+    if (p.fixed[i]) continue;
+    model_point& q = p.at[i];
     if (kx > 1.0) q.x = static_cast<int>(std::lround(q.x * kx + shift_x));
     if (ky > 1.0) q.y = static_cast<int>(std::lround(q.y * ky + shift_y));
   }
@@ -625,14 +664,15 @@ std::string does_not_fit(const model_diagram& d) {
 }
 
 // One drawing of the diagram, in steps, each on the copy it is given.
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double name_room,
-                  std::map<std::pair<std::string, std::string>, int>& joining, std::set<int>& named,
-                  std::string& problem) {
+bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
+                  double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
+                  std::set<int>& named, std::string& problem) {
   // Without pins the first drawing is dot's: its ranks make the flows read
   // one way, left to right across the landscape frame. Pins need neato.
   bool ranked = !anything_pinned && attempt == 0;
   graphviz_graph graph(ranked);
   graph_nodes nodes;
+  nodes.pins_in_graph = pins_in_graph;
   draw_graph(graph, nodes, d, attempt, ranked);
   node_places places = read_places(nodes);
   fit_into_frame(places, !anything_pinned);
@@ -640,7 +680,15 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, double na
     problem = does_not_fit(d);
     return false;
   }
-  if (!anything_pinned) spread_over_frame(places, d, nodes);
+  if (!anything_pinned) {
+    spread_over_frame(places, d, nodes);
+  } else {
+    // The free shapes take the frame around the pins, not a corner of it;
+    // spread past a pin they are settled apart from it again.
+    node_places before = places;
+    spread_over_frame(places, d, nodes);
+    if (!settle(places, d, nodes, name_room)) places = std::move(before);
+  }
   std::set<std::string> open_boundaries;
   for (const model_object& o : d.objects) {
     if (o.kind == model_kind::boundary && !o.at) open_boundaries.insert(o.id);
