@@ -15,6 +15,7 @@
 
 #include "sa/dictionary/dict_store.h"
 #include "sa/geometry/name_fit.h"
+#include "sa/geometry/page.h"
 #include "sa/layout/drawing_metrics.h"
 #include "sa/project/project.h"
 #include "testing/captured_streams.h"
@@ -471,6 +472,37 @@ TEST(SakitLayout, APinInTheMiddleHasTheFreeShapesOnEverySide) {
   EXPECT_GT(below, 0);
   EXPECT_GT(left, 0);
   EXPECT_GT(right, 0);
+}
+
+// A flow into or out of a child diagram is drawn from or to the frame's
+// edge, not from a point in the middle of the page.
+TEST(SakitLayout, BoundaryFlowsReachTheFramesEdge) {
+  temp_dir dir;
+  write_file(dir.file("hotel.sa"),
+             "diagram 0.4 \"Check in guest\"\n"
+             "boundary B1\nboundary B2\n"
+             "store RES \"Reservations\"\nstore ROOM \"Room inventory\" double\n"
+             "store FOL \"Guest folios\"\n"
+             "process 1 \"Find reservation\"\nprocess 2 \"Assign room\"\n"
+             "process 3 \"Register guest\"\n"
+             "flow \"confirmation number\" B1 -> 1\nflow \"guest identification\" B1 -> 3\n"
+             "flow \"reservation\" RES -> 1\nflow \"arriving reservation\" 1 -> 2\n"
+             "flow \"vacant clean rooms\" ROOM -> 2\nflow \"room assignment\" 2 -> ROOM\n"
+             "flow \"assigned room\" 2 -> 3\nflow \"registration card\" 3 -> B2\n"
+             "flow \"opened folio\" 3 -> FOL\n");
+  program_run r = sakit({"layout", "hotel.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_drawable(dir.path());
+  project p = diagrams_in(dir.path(), {"0.4"});
+  ASSERT_EQ(p.diagrams.size(), 1u);
+  int points = 0;
+  for (const project_object& o : p.diagrams.front().objects) {
+    if (o.letter != 'B') continue;
+    ++points;
+    EXPECT_TRUE(o.x == 0 || o.x == kFrameWidth || o.y == 0 || o.y == kFrameHeight)
+        << o.id() << " at " << o.x << " " << o.y;
+  }
+  EXPECT_EQ(points, 2);
 }
 
 TEST(SakitLayout, TheLibraryExampleIsDrawable) {

@@ -38,6 +38,7 @@ constexpr int kAttempts = 24;
 
 // A drawing of this many shapes or more spans at least these parts of the
 // room inside the frame's margin.
+constexpr int kInnerBoundaryWeight = 2;
 constexpr int kSpreadFrom = 5;
 constexpr double kSpreadWidth = 0.8;
 constexpr double kSpreadHeight = 0.75;
@@ -50,8 +51,16 @@ constexpr double kSmallSpreadHeight = 0.5;
 // drawing's reader would count them.
 int drawing_faults(const model_diagram& d) {
   drawing_metrics m = measure_drawing(diagram_of_model(d, ""));
+  // A flow that leaves the diagram is drawn to the frame's edge: a boundary
+  // point inside the frame reads as a flow ending in the middle of the page.
+  int inner_boundaries = 0;
+  for (const model_object& o : d.objects) {
+    if (o.kind != model_kind::boundary || !o.at) continue;
+    inner_boundaries +=
+        o.at->x != 0 && o.at->x != kFrameWidth && o.at->y != 0 && o.at->y != kFrameHeight;
+  }
   return m.crossings + 3 * static_cast<int>(m.collisions.size()) +
-         static_cast<int>(m.detours.size());
+         static_cast<int>(m.detours.size()) + kInnerBoundaryWeight * inner_boundaries;
 }
 
 bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
