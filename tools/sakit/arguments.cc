@@ -15,13 +15,14 @@ std::string without_last_newline(std::string text) {
 
 }  // namespace
 
+outcome usage_error(const command_texts& command, const std::string& why) {
+  outcome o = stopped(2, "sakit " + std::string(command.name) + ": " + why);
+  return o.say(without_last_newline(std::string(command.usage) + command.after_error));
+}
+
 outcome read_arguments(int argc, const char* const* argv, const command_texts& command,
                        const std::vector<command_option>& options,
                        const std::function<std::string(const std::string& argument)>& positional) {
-  auto refuse = [&](const std::string& why) {
-    outcome o = stopped(2, "sakit " + std::string(command.name) + ": " + why);
-    return o.say(without_last_newline(std::string(command.usage) + command.after_error));
-  };
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
     if (arg == "--help") {
@@ -57,7 +58,7 @@ outcome read_arguments(int argc, const char* const* argv, const command_texts& c
       why = value.empty() ? std::string(option->name) + " needs " + option->value_needed
                           : option->take(value);
     }
-    if (!why.empty()) return refuse(why);
+    if (!why.empty()) return usage_error(command, why);
   }
   return {};
 }

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "sa/project/project.h"
 #include "tools/sakit/outcome.h"
 
 // True for an option: an argument that begins with "-" and is not the
@@ -45,6 +46,10 @@ outcome read_arguments(int argc, const char* const* argv, const command_texts& c
                        const std::vector<command_option>& options,
                        const std::function<std::string(const std::string& argument)>& positional);
 
+// A command's arguments refused: "sakit NAME: WHY", then the usage (and
+// what the command says after a usage error); stops with 2.
+outcome usage_error(const command_texts& command, const std::string& why);
+
 // An option's `take` for a flag or a text that is only recorded.
 std::function<std::string(const std::string&)> sets(bool& flag, bool value = true);
 std::function<std::string(const std::string&)> sets(std::string& text);
@@ -61,6 +66,14 @@ struct folder_command_line {
   bool wait = true;
   bool follow_links = false;
   std::vector<std::string> diagrams;
+
+  // How the project is to be read, as these options ask.
+  load_options loading() const {
+    load_options o;
+    o.ignore_case = ignore_case;
+    o.follow_outside_links = follow_links;
+    return o;
+  }
 };
 
 // Reads them into `c` (its directory already the default): as

@@ -120,7 +120,7 @@ int run_layout_command(int argc, const char* const* argv) {
                                           one_model(model_file));
   if (stops(arguments_read)) return arguments_read.status;
   if (model_file.empty()) {
-    std::fprintf(diag_err(), "sakit layout: which model?\n%s", kLayoutUsage);
+    stops(usage_error(texts, "which model?"));
     return 2;
   }
   std::string text;

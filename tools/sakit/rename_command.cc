@@ -32,11 +32,6 @@ struct project_file {
   bool utf8 = false;  // the file's names are UTF-8 (else Latin-1)
 };
 
-int usage_error(const std::string& why) {
-  std::fprintf(diag_err(), "sakit rename: %s\n%s", why.c_str(), kRenameUsage);
-  return 2;
-}
-
 bool is_minispec_file(const std::string& name) {
   std::size_t dot = name.rfind('.');
   return dot != std::string::npos && name.size() == dot + 4 && name.compare(dot, 3, ".MS") == 0 &&
@@ -114,18 +109,19 @@ struct rename_options {
   bool merge = false, dry_run = false, wait = true, ignore_case = false;
 };
 
+const command_texts kRenameTexts{
+    "rename", kRenameUsage,
+    "\nRenames a data name throughout the project: the flows and stores of every\n"
+    "diagram (of the model, or of the diagram files when there is none), whole-word\n"
+    "mentions in the minispecs, and the dictionary's entry and every reference to\n"
+    "it. Every other byte stays. It refuses when NEW is already a name in use\n"
+    "(--merge makes the two one: the dictionary keeps NEW's entry), prints each\n"
+    "line it changed, and writes each file safely; nothing is changed when any file\n"
+    "cannot be written. --dry-run prints the change as a unified diff instead.\n"
+    "-i compares names without letter case.\n"};
+
 outcome read_rename_arguments(int argc, const char* const* argv, rename_options& o) {
-  const command_texts texts{
-      "rename", kRenameUsage,
-      "\nRenames a data name throughout the project: the flows and stores of every\n"
-      "diagram (of the model, or of the diagram files when there is none), whole-word\n"
-      "mentions in the minispecs, and the dictionary's entry and every reference to\n"
-      "it. Every other byte stays. It refuses when NEW is already a name in use\n"
-      "(--merge makes the two one: the dictionary keeps NEW's entry), prints each\n"
-      "line it changed, and writes each file safely; nothing is changed when any file\n"
-      "cannot be written. --dry-run prints the change as a unified diff instead.\n"
-      "-i compares names without letter case.\n"};
-  return read_arguments(argc, argv, texts,
+  return read_arguments(argc, argv, kRenameTexts,
                         {{"--merge", nullptr, sets(o.merge)},
                          {"--dry-run", nullptr, sets(o.dry_run)},
                          {"-i", nullptr, sets(o.ignore_case)},
@@ -224,7 +220,10 @@ rename_plan plan_rename(const std::vector<project_file>& files, const rename_req
 int run_rename_command(int argc, const char* const* argv) {
   rename_options o;
   if (outcome read = read_rename_arguments(argc, argv, o); stops(read)) return read.status;
-  if (o.names.size() < 2) return usage_error("which name, and what is it to become?");
+  if (o.names.size() < 2) {
+    stops(usage_error(kRenameTexts, "which name, and what is it to become?"));
+    return 2;
+  }
   rename_request request{o.names[0], o.names[1], o.ignore_case};
   if (stops(check_names(request))) return 2;
 

@@ -130,11 +130,8 @@ int run_site_command(int argc, const char* const* argv) {
       "default): index.html, a page per diagram and dictionary.html.\n"};
   if (outcome read = read_folder_command(argc, argv, texts, true, c); stops(read))
     return read.status;
-  load_options options;
-  options.ignore_case = c.ignore_case;
-  options.follow_outside_links = c.follow_links;
   project p;
-  if (outcome loaded = load_for_command(c.diagrams, options, true, p); stops(loaded))
+  if (outcome loaded = load_for_command(c.diagrams, c.loading(), true, p); stops(loaded))
     return loaded.status;
   name_meanings meanings(p.has_dictionary);
   std::vector<finding> findings = check_project(p, meanings, {});

@@ -28,10 +28,9 @@ int run_svg_command(int argc, const char* const* argv) {
       "directory by default): diagram-0.svg, diagram-0.3.svg, diagram-context.svg.\n"};
   if (outcome read = read_folder_command(argc, argv, texts, false, c); stops(read))
     return read.status;
-  load_options options;
+  load_options options = c.loading();
   options.dictionary = false;
   options.parents = false;
-  options.follow_outside_links = c.follow_links;
   project p;
   if (outcome loaded = load_for_command(c.diagrams, options, true, p); stops(loaded))
     return loaded.status;

@@ -42,11 +42,6 @@ namespace {
 
 const char kWatchUsage[] = "Usage: sakit watch [MODEL.sa] [--port N] [--address A] [--open]\n";
 
-int usage_error(const std::string& why) {
-  std::fprintf(diag_err(), "sakit watch: %s\n%s", why.c_str(), kWatchUsage);
-  return 2;
-}
-
 // The project as the pages show it: the last site that could be made, and
 // the model's errors when the latest text has some.
 class watched_model {
@@ -221,16 +216,17 @@ struct watch_options {
   bool open_page = false;
 };
 
+const command_texts kWatchTexts{
+    "watch", kWatchUsage,
+    "\nServes the project's site from the model in memory (nothing is written into\n"
+    "the folder) and keeps it current: when the model or the dictionary is saved,\n"
+    "it lays out again, keeping the drawing, checks again and updates every open\n"
+    "page. A model with errors keeps the last drawing, the errors shown above it.\n"
+    "Drag a process, external or store to pin it: the model gets `at X Y` on its\n"
+    "line; a double click removes it. It listens on 127.0.0.1 (--address another,\n"
+    "with a warning) on a free port unless --port; Ctrl-C ends it.\n"};
+
 outcome read_watch_arguments(int argc, const char* const* argv, watch_options& o) {
-  const command_texts texts{
-      "watch", kWatchUsage,
-      "\nServes the project's site from the model in memory (nothing is written into\n"
-      "the folder) and keeps it current: when the model or the dictionary is saved,\n"
-      "it lays out again, keeping the drawing, checks again and updates every open\n"
-      "page. A model with errors keeps the last drawing, the errors shown above it.\n"
-      "Drag a process, external or store to pin it: the model gets `at X Y` on its\n"
-      "line; a double click removes it. It listens on 127.0.0.1 (--address another,\n"
-      "with a warning) on a free port unless --port; Ctrl-C ends it.\n"};
   auto take_port = [&](const std::string& value) {
     char* end = nullptr;
     long n = std::strtol(value.c_str(), &end, 10);
@@ -238,7 +234,7 @@ outcome read_watch_arguments(int argc, const char* const* argv, watch_options& o
     o.port = static_cast<int>(n);
     return std::string();
   };
-  return read_arguments(argc, argv, texts,
+  return read_arguments(argc, argv, kWatchTexts,
                         {{"--port", "a value", take_port},
                          {"--address", "a value", sets(o.address)},
                          {"--open", nullptr, sets(o.open_page)}},
@@ -360,7 +356,10 @@ int run_watch_command(int argc, const char* const* argv) {
   watch_options o;
   if (outcome read = read_watch_arguments(argc, argv, o); stops(read)) return read.status;
   if (o.model_file.empty()) o.model_file = source_of_folder().model;
-  if (o.model_file.empty()) return usage_error("which model? (the folder's files name none)");
+  if (o.model_file.empty()) {
+    stops(usage_error(kWatchTexts, "which model? (the folder's files name none)"));
+    return 2;
+  }
   if (o.address != "127.0.0.1") {
     std::fprintf(diag_err(),
                  "sakit watch: warning: listening on %s, not 127.0.0.1: others who reach that "
