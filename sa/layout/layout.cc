@@ -38,17 +38,20 @@ constexpr int kAttempts = 24;
 
 // A drawing of this many shapes or more spans at least these parts of the
 // room inside the frame's margin.
-constexpr int kInnerBoundaryWeight = 2;
 constexpr int kSpreadFrom = 5;
 constexpr double kSpreadWidth = 0.8;
 constexpr double kSpreadHeight = 0.75;
 constexpr double kSmallSpreadWidth = 0.55;
 constexpr double kSmallSpreadHeight = 0.5;
 
+// A boundary point inside the frame weighs as much as this many crossings.
+constexpr int kInnerBoundaryWeight = 2;
+
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
 // shapes or crossed or nearer another line, arrowheads on one spot), as the
-// drawing's reader would count them.
+// drawing's reader would count them; flows bent far out of their way and
+// boundary points inside the frame count too.
 int drawing_faults(const model_diagram& d) {
   drawing_metrics m = measure_drawing(diagram_of_model(d, ""));
   // A flow that leaves the diagram is drawn to the frame's edge: a boundary
@@ -421,11 +424,11 @@ node_places read_places(const graph_nodes& nodes) {
   // and every pin is exactly at its place.
   for (Agnode_t* n : nodes.made) {
     auto pin = nodes.pinned.find(n);
-    if (pin == nodes.pinned.end() || !nodes.pins_in_graph) continue;
-    model_point read = p.at[p.index.at(n)];
+    if (!nodes.pins_in_graph || pin == nodes.pinned.end()) continue;
+    model_point moved{pin->second.x - p.at[p.index.at(n)].x, pin->second.y - p.at[p.index.at(n)].y};
     for (model_point& q : p.at) {
-      q.x += pin->second.x - read.x;
-      q.y += pin->second.y - read.y;
+      q.x += moved.x;
+      q.y += moved.y;
     }
     break;
   }
@@ -475,7 +478,8 @@ void fit_into_frame(node_places& p, bool centre) {
 
 // Step 4: shapes apart and off the lines they do not end at; a crowded
 // drawing may use half the margin. False when the shapes cannot be apart.
-bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, double name_room) {
+bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, double name_room,
+            const std::map<std::pair<std::string, std::string>, int>& joining) {
   if (name_room < 1) {
     // The flow names take part of their room here (at least a point's);
     // they are placed later, where they find room.
@@ -485,7 +489,7 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
       shape_size& s = smaller.sizes[smaller.index.at(n)];
       s = {std::max(100.0, s.width * name_room), std::max(100.0, s.height * name_room)};
     }
-    if (!settle(smaller, d, nodes, 1.0)) return false;
+    if (!settle(smaller, d, nodes, 1.0, joining)) return false;
     p.at = smaller.at;
     return true;
   }
@@ -503,16 +507,13 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
       obstacle[place_of(o.id)] = true;
     }
   }
-  std::map<std::pair<std::string, std::string>, int> between;
-  for (const model_object& o : d.objects) {
-    if (o.is_flow() && o.via.empty()) ++between[std::minmax(o.from, o.to)];
-  }
   for (const model_object& o : d.objects) {
     if (!o.is_flow()) continue;
     std::vector<std::string> chain{o.from};
     chain.insert(chain.end(), o.via.begin(), o.via.end());
     chain.push_back(o.to);
-    int flows = o.via.empty() ? between[std::minmax(o.from, o.to)] : 1;
+    auto joined = joining.find(std::minmax(o.from, o.to));
+    int flows = o.via.empty() && joined != joining.end() ? joined->second : 1;
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
       drawn.push_back({place_of(chain[i]), place_of(chain[i + 1]), flows});
     }
@@ -529,11 +530,6 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
                       room_y + kFrameMargin);
 }
 
-// Step 4b: a drawing of a few shapes in the middle of an empty page reads as
-// a thumbnail. Once its shapes are apart, the places are spread from the
-// frame's middle, each direction on its own, until the shapes span most of
-// the room or a node would leave it; distances only grow, so shapes stay
-// apart and lines cross no more than before.
 // How far each direction is to be stretched for the shapes to span most of
 // the room (less for a few shapes); false when there is nothing to spread.
 bool wanted_stretch(const node_places& p, const model_diagram& d, const graph_nodes& nodes,
@@ -574,6 +570,11 @@ bool wanted_stretch(const node_places& p, const model_diagram& d, const graph_no
   return true;
 }
 
+// Step 4b: a drawing of a few shapes in the middle of an empty page reads as
+// a thumbnail. Once its shapes are apart, the free places are stretched,
+// each direction on its own, until the shapes span most of the room or a
+// node would leave it, and centred in the room; distances only grow, so
+// shapes stay apart and lines cross no more than before.
 void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes& nodes) {
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
   double kx = 1, ky = 1;
@@ -685,7 +686,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins
   draw_graph(graph, nodes, d, attempt, ranked);
   node_places places = read_places(nodes);
   fit_into_frame(places, !anything_pinned);
-  if (!settle(places, d, nodes, name_room)) {
+  if (!settle(places, d, nodes, name_room, joining)) {
     problem = does_not_fit(d);
     return false;
   }
@@ -696,7 +697,7 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins
     // spread past a pin they are settled apart from it again.
     node_places before = places;
     spread_over_frame(places, d, nodes);
-    if (!settle(places, d, nodes, name_room)) places = std::move(before);
+    if (!settle(places, d, nodes, name_room, joining)) places = std::move(before);
   }
   std::set<std::string> open_boundaries;
   for (const model_object& o : d.objects) {
