@@ -188,9 +188,7 @@ int run_doc_command(int argc, const char* const* argv) {
   std::string pdf;
   if (stops(pdf_of(analysis_document(p, findings, settings), time, pdf))) return 2;
   settle_identifier(pdf);
-  std::size_t slash = output.find_last_of('/');
-  std::string folder = slash == std::string::npos ? "." : output.substr(0, slash + 1);
-  folder_lock lock(folder, wait, tell);
+  folder_lock lock(folder_of(output), wait, tell);
   if (stops(lock.result())) return 2;
   return stops(write_files({{output, std::move(pdf)}})) ? 2 : 0;
 }

@@ -125,6 +125,11 @@ std::string write_temporary(const planned_file& f, outcome& failed) {
 
 }  // namespace
 
+std::string folder_of(const std::string& path) {
+  std::size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? "." : path.substr(0, slash + 1);
+}
+
 void remove_temporary_files_on_signals() {
   if (temporaries == nullptr) temporaries = new std::vector<std::string>();
   struct sigaction action = {};
@@ -222,8 +227,7 @@ outcome write_files(const std::vector<planned_file>& files, bool special_in_plac
   }
   std::set<std::string> folders;
   for (const planned_file& f : files) {
-    std::size_t slash = f.path.find_last_of('/');
-    folders.insert(slash == std::string::npos ? "." : f.path.substr(0, slash + 1));
+    folders.insert(folder_of(f.path));
   }
   for (const std::string& folder : folders) sync_folder(folder);
   return {};

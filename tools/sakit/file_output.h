@@ -20,6 +20,10 @@ struct planned_file {
   std::string text;
 };
 
+// The folder a file path lies in, as the path names it ("out/", or "."
+// for a bare name).
+std::string folder_of(const std::string& path);
+
 // Sets the handlers that remove the temporary files of a stopped run; once,
 // at the start of the program.
 void remove_temporary_files_on_signals();

@@ -60,8 +60,7 @@ int run_text_command(int argc, const char* const* argv) {
     std::fwrite(text.data(), 1, text.size(), stdout);
     if (!finish_output(stdout, "standard output", false)) return 2;
   } else {
-    std::size_t slash = output.find_last_of('/');
-    folder_lock lock(slash == std::string::npos ? "." : output.substr(0, slash + 1), wait, tell);
+    folder_lock lock(folder_of(output), wait, tell);
     if (stops(lock.result())) return 2;
     if (stops(write_files({{output, text}}, true))) return 2;
   }
