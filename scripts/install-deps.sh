@@ -7,7 +7,7 @@
 # command to run and stops.
 set -euo pipefail
 
-build_packages=(cmake ninja-build g++ make pkg-config nlohmann-json3-dev libgraphviz-dev libcpp-httplib-dev)
+build_packages=(cmake ninja-build g++ make pkg-config nlohmann-json3-dev libgraphviz-dev libcpp-httplib-dev libqpdf-dev)
 test_packages=(libgtest-dev libgmock-dev clang libclang-rt-14-dev ghostscript vim patch poppler-utils
   g++-mingw-w64-x86-64 wine wine64 xvfb xauth groff-base dpkg-dev pkg-config libfuse3-dev fuse3 clang-format qpdf libpng-dev chromium strace)
 

@@ -39,7 +39,8 @@ library_map build_map() {
       {"Threads::Threads", "threads"},
       {"PkgConfig::GRAPHVIZ", "Graphviz"},
       {"nlohmann_json::nlohmann_json", "nlohmann-json"},
-      {"PkgConfig::HTTPLIB", "cpp-httplib"}};
+      {"PkgConfig::HTTPLIB", "cpp-httplib"},
+      {"PkgConfig::QPDF", "qpdf"}};
   library_map map;
   std::stringstream in(read_file(SAKIT_LIBRARY_MAP));
   std::string line;

@@ -29,7 +29,7 @@ constexpr int kPageTop = 738;
 constexpr int kLineHeight = 11;
 constexpr int kLinesPerPage = 60;
 constexpr int kLeft = 54;
-constexpr double kCharWidth = 5.4;
+constexpr double kCharWidth = kBodyCharWidth;
 constexpr std::size_t kColumns = 92;
 
 enum class line_style { body, heading, subheading };
@@ -62,6 +62,12 @@ struct place {
 std::string latin1(const std::string& utf8) {
   std::vector<std::size_t> outside;
   return is_valid_utf8(utf8) ? utf8_to_latin1(utf8, outside) : utf8;
+}
+
+// Text for the PDF's own strings, which are Unicode: as it is when it is
+// UTF-8, else read as Latin-1.
+std::string utf8_text(const std::string& text) {
+  return is_valid_utf8(text) ? text : latin1_to_utf8(text);
 }
 
 std::string diagram_key(const std::string& number) { return "d:" + number; }
@@ -167,16 +173,17 @@ class document_writer {
                   const document_settings& settings)
       : p_(p), findings_(findings), settings_(settings) {}
 
-  std::string write();
+  analysis_pages write();
 
  private:
   void plan_body();
   std::vector<text_line> contents_lines() const;
-  std::string link(double llx, double lly, double urx, double ury, const std::string& key) const;
-  void emit_text_page(std::string& out, const planned_page& page, int number) const;
-  void emit_diagram_page(std::string& out, const planned_page& page, int number) const;
+  void link(int page, double llx, double lly, double urx, double ury, const std::string& key);
+  void diagram_link(int page, double x0, double y0, double x1, double y1, const std::string& key);
+  void emit_text_page(document_page& out, const planned_page& page, int number);
+  void emit_diagram_page(std::string& out, const planned_page& page, int number);
   void emit_title_page(std::string& out) const;
-  void emit_outline(std::string& out) const;
+  void make_outline(analysis_pages& document) const;
 
   const project& p_;
   const std::vector<finding>& findings_;
@@ -186,6 +193,7 @@ class document_writer {
   document_plan plan_;
   std::vector<contents_entry> contents_;
   std::map<const dict_entry*, std::vector<std::string>> used_on_;
+  std::vector<document_link> links_;
 };
 
 const char kDocumentProcedures[] =
@@ -196,33 +204,37 @@ const char kDocumentProcedures[] =
     "/doc.encoding ISOLatin1Encoding dup length array copy dup 45 /hyphen put def\n"
     "/doc.latin1 { findfont dup length dict begin { 1 index /FID ne { def } { pop pop } ifelse }"
     " forall /Encoding doc.encoding def currentdict end definefont pop } def\n"
-    "/Courier-Latin1 /Courier doc.latin1\n"
     "/Helvetica-Bold-Latin1 /Helvetica-Bold doc.latin1\n"
     "/Helvetica-Doc /Helvetica doc.latin1\n"
     "/namefont /Helvetica-Doc findfont def\n"
     "namefont fontsize scalefont setfont\n"
-    "/doc.body { /Courier-Latin1 findfont 9 scalefont setfont } def\n"
+    // pdfwrite measures a string glyph by glyph afresh, most of the time a
+    // diagram page takes it. The names' face is measured once, at a size
+    // where no rounding to its device shows, and a string in that face at
+    // any size is the sum of its glyphs; other faces are measured as before.
+    "/doc.stringwidth /stringwidth load def\n"
+    "/doc.namewidths 256 array def\n"
+    "/doc.namefontname namefont /FontName get def\n"
+    "/doc.nameunit namefont /FontMatrix get 0 get def\n"
+    "gsave namefont 100000 scalefont setfont\n"
+    "0 1 255 { /doc.c exch def doc.namewidths doc.c 1 string dup 0 doc.c put\n"
+    "  doc.stringwidth pop 100000 div put } for\n"
+    "grestore\n"
+    "/stringwidth {\n"
+    "  currentfont dup /FontName get doc.namefontname eq\n"
+    "  1 index /Encoding get namefont /Encoding get eq and\n"
+    "  1 index /FontMatrix get dup 1 get 0 eq exch 2 get 0 eq and and\n"
+    "  { /FontMatrix get 0 get doc.nameunit div\n"
+    "    0 3 -1 roll { doc.namewidths exch get add } forall mul 0 }\n"
+    "  { pop doc.stringwidth } ifelse\n"
+    "} bind def\n"
     "/doc.heading { /Helvetica-Bold-Latin1 findfont 13 scalefont setfont } def\n"
-    "/doc.subheading { /Helvetica-Bold-Latin1 findfont 10 scalefont setfont } def\n"
     "/doc.small { /Helvetica-Doc findfont 8 scalefont setfont } def\n"
-    "% x0 y0 x1 y1 page top doc.link: a link over a rectangle of user space\n"
-    "/doc.link { doc begin /top exch def /pg exch def nav.rect /ury exch def /urx exch def\n"
-    "  /lly exch def /llx exch def gsave initmatrix\n"
-    "  [ /Rect [ llx lly urx ury ] /Page pg /View [ /XYZ null top null ] /Border [ 0 0 0 ]\n"
-    "    /Subtype /Link /ANN pdfmark grestore end } def\n"
-    "% text x y doc.show\n"
-    "/doc.show { moveto show } def\n"
     "% text x y doc.centre\n"
     "/doc.centre { 3 -1 roll dup stringwidth pop 2 div 4 -1 roll exch sub 3 -1 roll moveto "
     "show } def\n";
 
 std::string ps_text(const std::string& text) { return "(" + ps_string_text(text.c_str()) + ")"; }
-
-std::string number_text(double v) {
-  char buffer[32];
-  std::snprintf(buffer, sizeof buffer, "%.1f", v);
-  return buffer;
-}
 
 void document_writer::plan_body() {
   for (std::size_t i = 0; i < p_.diagrams.size(); ++i) {
@@ -352,13 +364,27 @@ std::vector<text_line> document_writer::contents_lines() const {
   return lines;
 }
 
-std::string document_writer::link(double llx, double lly, double urx, double ury,
-                                  const std::string& key) const {
+void document_writer::link(int page, double llx, double lly, double urx, double ury,
+                           const std::string& key) {
   auto at = plan_.places.find(key);
-  if (at == plan_.places.end()) return "";
-  std::string top = at->second.top > 0 ? std::to_string(at->second.top) : "null";
-  return number_text(llx) + " " + number_text(lly) + " " + number_text(urx) + " " +
-         number_text(ury) + " " + std::to_string(at->second.page) + " " + top + " doc.link\n";
+  if (at == plan_.places.end()) return;
+  links_.push_back({page, llx, lly, urx, ury, at->second.page, at->second.top});
+}
+
+// A rectangle of a diagram page's user space (x to the right, y up, the
+// frame from (0, 0) to (11000, -8000)) linked in the page's default space.
+// The prologue sets a landscape diagram page up so: turned a quarter, the
+// frame's corner at the margin, the frame and its two captions scaled to
+// fit 720 by 540 points and centred across.
+void document_writer::diagram_link(int page, double x0, double y0, double x1, double y1,
+                                   const std::string& key) {
+  const double area_width = 11000, area_height = 8000 + 2 * 320 + 169.5 * 0.4;
+  const double scale = std::min(720 / area_width, 540 / area_height);
+  const double across = (720 - area_width * scale) / 2;
+  auto page_x = [&](double user_y) { return 36 - scale * user_y; };
+  auto page_y = [&](double user_x) { return 36 + across + scale * user_x; };
+  link(page, std::min(page_x(y0), page_x(y1)), std::min(page_y(x0), page_y(x1)),
+       std::max(page_x(y0), page_x(y1)), std::max(page_y(x0), page_y(x1)), key);
 }
 
 void document_writer::emit_title_page(std::string& out) const {
@@ -387,28 +413,25 @@ void document_writer::emit_title_page(std::string& out) const {
   out += "doc.small (1) 306 30 doc.centre\nshowpage grestore\n";
 }
 
-void document_writer::emit_text_page(std::string& out, const planned_page& page, int number) const {
-  out += "gsave initmatrix\n";
+void document_writer::emit_text_page(document_page& out, const planned_page& page, int number) {
   int y = kPageTop;
   for (const text_line& line : page.lines) {
-    const char* font = line.style == line_style::heading      ? "doc.heading"
-                       : line.style == line_style::subheading ? "doc.subheading"
-                                                              : "doc.body";
-    if (!line.text.empty()) {
-      out += std::string(font) + " " + ps_text(line.text) + " " + std::to_string(kLeft) + " " +
-             std::to_string(y) + " doc.show\n";
-    }
+    text_face face = line.style == line_style::heading      ? text_face::heading
+                     : line.style == line_style::subheading ? text_face::subheading
+                                                            : text_face::body;
+    if (!line.text.empty()) out.texts.push_back({face, kLeft, static_cast<double>(y), line.text});
     for (const span_link& l : line.links) {
-      out += link(kLeft + kCharWidth * static_cast<double>(l.from), y - 3,
-                  kLeft + kCharWidth * static_cast<double>(l.to), y + 9, l.target);
+      link(number, kLeft + kCharWidth * static_cast<double>(l.from), y - 3,
+           kLeft + kCharWidth * static_cast<double>(l.to), y + 9, l.target);
     }
     y -= kLineHeight;
   }
-  out += "doc.small (" + std::to_string(number) + ") 306 30 doc.centre\nshowpage grestore\n";
+  std::string folio = std::to_string(number);
+  out.texts.push_back({text_face::small,
+                       306 - kSmallDigitWidth * static_cast<double>(folio.size()) / 2, 30, folio});
 }
 
-void document_writer::emit_diagram_page(std::string& out, const planned_page& page,
-                                        int number) const {
+void document_writer::emit_diagram_page(std::string& out, const planned_page& page, int number) {
   const project_diagram& d = p_.diagrams[static_cast<std::size_t>(page.diagram)];
   const std::string& file = diagram_files_.at(d.number);
   dfd_state_reset();
@@ -431,7 +454,8 @@ void document_writer::emit_diagram_page(std::string& out, const planned_page& pa
     std::string child = d.is_context() ? "0" : d.number + "." + std::to_string(p->number);
     std::string key = plan_.places.count(diagram_key(child)) ? diagram_key(child)
                                                              : minispec_key(d.number, p->number);
-    out += link(p->x - p->radius, -p->y - p->radius, p->x + p->radius, -p->y + p->radius, key);
+    diagram_link(number, p->x - p->radius, -p->y - p->radius, p->x + p->radius, -p->y + p->radius,
+                 key);
   }
   // A flow's name leads to its dictionary entry.
   for (const dfd_object* f = flow_list; f && p_.has_dictionary; f = f->next) {
@@ -443,44 +467,32 @@ void document_writer::emit_diagram_page(std::string& out, const planned_page& pa
     std::vector<std::string> lines = split_name(f->name, kFlowNameLimit);
     double half_w = widest_line(lines) / 2.0 + 40;
     double half_h = static_cast<double>(lines.size()) * kNameLeading / 2.0 + 40;
-    out += link(x - half_w, -y - half_h, x + half_w, -y + half_h, entry_key(e));
+    diagram_link(number, x - half_w, -y - half_h, x + half_w, -y + half_h, entry_key(e));
   }
   // A child page leads up to its parent, from its number under the frame.
   std::string parent;
   int process = -1;
   if (parent_of(d.number, parent, process)) {
-    out +=
-        link(4700, -kFrameHeight - 320 - 160, 6300, -kFrameHeight - 320 + 200, diagram_key(parent));
+    diagram_link(number, 4700, -kFrameHeight - 320 - 160, 6300, -kFrameHeight - 320 + 200,
+                 diagram_key(parent));
   }
-  out += "namefont 120 scalefont setfont (" + std::to_string(number) + ") dup stringwidth pop " +
-         std::to_string(kFrameWidth) + " exch sub " + std::to_string(-kFrameHeight) +
-         " 320 3 mul sub moveto show\n";
+  // The page number's face must not stay for the next page's names.
+  out += "gsave namefont 120 scalefont setfont (" + std::to_string(number) +
+         ") dup stringwidth pop " + std::to_string(kFrameWidth) + " exch sub " +
+         std::to_string(-kFrameHeight) + " 320 3 mul sub moveto show grestore\n";
   out += "\ngsave showpage grestore\n";
   free_object_lists();
 }
 
-void document_writer::emit_outline(std::string& out) const {
-  // Each item counts its direct children, which follow it.
-  for (std::size_t i = 0; i < contents_.size(); ++i) {
-    int children = 0;
-    for (std::size_t j = i + 1; j < contents_.size() && contents_[j].depth > contents_[i].depth;
-         ++j) {
-      if (contents_[j].depth == contents_[i].depth + 1) ++children;
-    }
-    auto at = plan_.places.find(contents_[i].key);
+void document_writer::make_outline(analysis_pages& document) const {
+  for (const contents_entry& c : contents_) {
+    auto at = plan_.places.find(c.key);
     if (at == plan_.places.end()) continue;
-    std::string top = at->second.top > 0 ? std::to_string(at->second.top) : "null";
-    out += "[ /Title " + ps_text(contents_[i].text) + " /Page " + std::to_string(at->second.page) +
-           " /View [ /XYZ null " + top + " null ]" +
-           // Levels below the first start closed, as a reader expects.
-           (children > 0 ? std::string(" /Count ") + (contents_[i].depth > 0 ? "-" : "") +
-                               std::to_string(children)
-                         : "") +
-           " /OUT pdfmark\n";
+    document.outline.push_back({utf8_text(c.text), c.depth, at->second.page, at->second.top});
   }
 }
 
-std::string document_writer::write() {
+analysis_pages document_writer::write() {
   model m = model_of(p_);
   for (const model_diagram& md : m.diagrams) diagram_files_[md.number] = write_diagram_file(md, "");
   plan_.add_title_page();
@@ -500,27 +512,32 @@ std::string document_writer::write() {
   }
   pages.insert(pages.end(), plan_.pages.begin() + 1, plan_.pages.end());
 
-  std::string out = "%!PS-Adobe-2.0\n%%Title: " + latin1(settings_.title) +
-                    "\n%%Creator: sakit doc\n" + "%%Pages: " + std::to_string(pages.size()) +
-                    "\n%%EndComments\n" +
-                    "/PORTRAIT 1 def\n/LANDSCAPE 0 def\n/orientation LANDSCAPE def\nsave\n" +
-                    settings_.prologue + "\n" + kDocumentProcedures;
-  out += "[ /Title " + ps_text(latin1(settings_.title)) +
-         " /Creator (sakit doc) /DOCINFO pdfmark\n[ /PageMode /UseOutlines /DOCVIEW pdfmark\n";
+  analysis_pages document;
+  document.title = utf8_text(settings_.title);
+  document.head = "%!PS-Adobe-2.0\n%%Title: " + latin1(settings_.title) +
+                  "\n%%Creator: sakit doc\n%%EndComments\n" +
+                  "/PORTRAIT 1 def\n/LANDSCAPE 0 def\n/orientation LANDSCAPE def\nsave\n" +
+                  settings_.prologue + "\n" + kDocumentProcedures;
   use_drawing_scale();
   for (std::size_t i = 0; i < pages.size(); ++i) {
     int number = static_cast<int>(i) + 1;
-    out += "%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n";
+    document_page page;
+    page.diagram = pages[i].diagram >= 0;
+    if (pages[i].title || page.diagram) {
+      page.postscript = "%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n";
+    }
     if (pages[i].title)
-      emit_title_page(out);
-    else if (pages[i].diagram >= 0)
-      emit_diagram_page(out, pages[i], number);
+      emit_title_page(page.postscript);
+    else if (page.diagram)
+      emit_diagram_page(page.postscript, pages[i], number);
     else
-      emit_text_page(out, pages[i], number);
+      emit_text_page(page, pages[i], number);
+    document.pages.push_back(std::move(page));
   }
-  emit_outline(out);
-  out += "%%Trailer\nrestore\n";
-  return out;
+  document.tail = "%%Trailer\nrestore\n";
+  document.links = std::move(links_);
+  make_outline(document);
+  return document;
 }
 
 }  // namespace
@@ -543,8 +560,14 @@ bool leveled_before(const std::string& a, const std::string& b) {
   return a.size() < b.size();
 }
 
-std::string analysis_document(const project& p, const std::vector<finding>& findings,
-                              const document_settings& settings) {
+std::string analysis_pages::postscript(std::size_t from, std::size_t to) const {
+  std::string out = head;
+  for (std::size_t i = from; i < to && i < pages.size(); ++i) out += pages[i].postscript;
+  return out + tail;
+}
+
+analysis_pages analysis_document(const project& p, const std::vector<finding>& findings,
+                                 const document_settings& settings) {
   document_writer writer(p, findings, settings);
   return writer.write();
 }

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "sa/layout/graphviz_leaks.h"
 #include "sa/platform/output_file.h"
 #include "sa/text/encoding.h"
 #include "tools/sakit/check_command.h"
@@ -36,12 +37,7 @@ const char kUsage[] =
 
 }  // namespace
 
-// Graphviz keeps some allocations of its layout for the life of the process;
-// a leak checker (in the sanitized test build) is told they are not leaks.
-extern "C" const char* __lsan_default_suppressions() {
-  return "leak:libgvc.so\nleak:libcgraph.so\nleak:libcdt.so\nleak:libgvplugin_neato_layout.so\n"
-         "leak:libpathplan.so\n";
-}
+extern "C" const char* __lsan_default_suppressions() { return kGraphvizLeakSuppressions; }
 extern "C" const char* __lsan_default_options() { return "print_suppressions=0"; }
 
 namespace {
