@@ -8,8 +8,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <map>
+#include <deque>
 #include <thread>
+#include <utility>
 
 #include "tools/sakit/pdf_assembly.h"
 
@@ -85,7 +86,9 @@ outcome typeset_pdf(const analysis_pages& document, std::optional<long long> dat
     pdf_files.push_back(std::string(folder) + "/part" + std::to_string(i) + ".pdf");
   }
   std::size_t at_once = std::max(1u, std::min(8u, std::thread::hardware_concurrency()));
-  std::map<pid_t, std::size_t> running;
+  // The parts running, oldest first: each is waited for by its own
+  // process, never any child the program may have.
+  std::deque<std::pair<pid_t, std::size_t>> running;
   std::size_t next = 0;
   outcome result;
   bool failed = false;
@@ -104,20 +107,17 @@ outcome typeset_pdf(const analysis_pages& document, std::optional<long long> dat
         failed = true;
         continue;
       }
-      running[child] = next++;
+      running.emplace_back(child, next++);
       continue;
     }
+    auto [child, part] = running.front();
+    running.pop_front();
     int status = 0;
-    pid_t done = waitpid(-1, &status, 0);
-    if (done < 0) {
-      if (errno == EINTR) continue;
-      break;
-    }
-    auto part = running.find(done);
-    if (part == running.end()) continue;
-    unlink(ps_files[part->second].c_str());
-    running.erase(part);
-    if (!failed && (!WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
+    pid_t done;
+    do done = waitpid(child, &status, 0);
+    while (done < 0 && errno == EINTR);
+    unlink(ps_files[part].c_str());
+    if (!failed && (done < 0 || !WIFEXITED(status) || WEXITSTATUS(status) != 0)) {
       result = stopped(2, "sakit doc: gs (Ghostscript) could not make the PDF");
       failed = true;
     }
