@@ -1,16 +1,17 @@
 #include "tools/sakit/pdf_assembly.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
 #include <exception>
-#include <map>
 #include <memory>
 #include <qpdf/Buffer.hh>
 #include <qpdf/QPDF.hh>
 #include <qpdf/QPDFObjectHandle.hh>
 #include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
+#include <stdexcept>
 #include <utility>
 
 namespace {
@@ -25,45 +26,77 @@ handle destination(const handle& page, int top) {
                            handle::newNull()});
 }
 
-void add_links(QPDF& pdf, const std::vector<handle>& pages,
-               const std::vector<document_link>& links) {
-  // Links share what they have in common: a document of many thousand
-  // links would otherwise hold as many copies.
-  const handle link_type = handle::newName("/Annot"), link_subtype = handle::newName("/Link");
-  const handle no_border =
-      handle::newArray({handle::newInteger(0), handle::newInteger(0), handle::newInteger(0)});
-  std::map<std::pair<int, int>, handle> destinations;
-  std::vector<handle> annotations(pages.size());
+std::string reference(const QPDFObjGen& object) {
+  return std::to_string(object.getObj()) + " " + std::to_string(object.getGen()) + " R";
+}
+
+// The links added to the written file as an update of it, the PDF's own way
+// to add objects to a finished file: written as text, about 100 bytes a
+// link, where qpdf's objects held 2.6 KB a link until the file was written.
+// The file must have a cross-reference table, not a stream.
+void append_links(std::string& pdf, const std::vector<document_link>& links) {
+  QPDF written;
+  written.setSuppressWarnings(true);
+  written.processMemoryFile("document", pdf.data(), pdf.size());
+  const std::vector<handle>& pages = written.getAllPages();
+  handle trailer = written.getTrailer();
+  std::size_t table = pdf.rfind("startxref");
+  if (table == std::string::npos) throw std::runtime_error("the written file has no startxref");
+  long long previous = std::stoll(pdf.substr(table + 9, 24));
+
+  long long next = trailer.getKey("/Size").getIntValue();
+  std::vector<std::pair<long long, std::size_t>> offsets;  // object, where it starts
+  std::vector<std::string> page_links(pages.size());
+  std::string update;
+  auto begin_object = [&](long long number, int generation) {
+    offsets.emplace_back(number, pdf.size() + update.size());
+    update += std::to_string(number) + " " + std::to_string(generation) + " obj\n";
+  };
   for (const document_link& l : links) {
     if (l.page < 1 || l.target_page < 1 || static_cast<std::size_t>(l.page) > pages.size() ||
         static_cast<std::size_t>(l.target_page) > pages.size()) {
       continue;
     }
-    handle& to = destinations[{l.target_page, l.top}];
-    if (!to.isInitialized()) {
-      to = destination(pages[static_cast<std::size_t>(l.target_page - 1)], l.top);
-    }
-    handle link = handle::newDictionary();
-    link.replaceKey("/Type", link_type);
-    link.replaceKey("/Subtype", link_subtype);
-    // Whole points: a link is a place to click, and qpdf keeps a real as
-    // its text.
-    link.replaceKey("/Rect", handle::newArray({handle::newInteger(std::lround(l.llx)),
-                                               handle::newInteger(std::lround(l.lly)),
-                                               handle::newInteger(std::lround(l.urx)),
-                                               handle::newInteger(std::lround(l.ury))}));
-    link.replaceKey("/Border", no_border);
-    link.replaceKey("/Dest", to);
-    handle& list = annotations[static_cast<std::size_t>(l.page - 1)];
-    if (!list.isInitialized()) list = handle::newArray();
-    list.appendItem(pdf.makeIndirectObject(link));
+    page_links[static_cast<std::size_t>(l.page - 1)] += std::to_string(next) + " 0 R ";
+    begin_object(next++, 0);
+    // Whole points: a link is a place to click.
+    update += "<< /Type /Annot /Subtype /Link /Rect [ " + std::to_string(std::lround(l.llx)) + " " +
+              std::to_string(std::lround(l.lly)) + " " + std::to_string(std::lround(l.urx)) + " " +
+              std::to_string(std::lround(l.ury)) + " ] /Border [ 0 0 0 ] /Dest [ " +
+              reference(pages[static_cast<std::size_t>(l.target_page - 1)].getObjGen()) +
+              " /XYZ null " + (l.top > 0 ? std::to_string(l.top) : "null") + " null ] >>\nendobj\n";
   }
   for (std::size_t i = 0; i < pages.size(); ++i) {
-    if (annotations[i].isInitialized()) {
-      handle page = pages[i];
-      page.replaceKey("/Annots", annotations[i]);
+    if (page_links[i].empty()) continue;
+    handle page_object = pages[i];
+    if (page_object.hasKey("/Annots"))
+      throw std::runtime_error("a drawn page has links of its own");
+    std::string page = page_object.unparseResolved();
+    std::size_t end = page.rfind(">>");
+    if (end == std::string::npos) throw std::runtime_error("a page is not a dictionary");
+    QPDFObjGen object = pages[i].getObjGen();
+    begin_object(object.getObj(), object.getGen());
+    update += page.substr(0, end) + "/Annots [ " + page_links[i] + "] >>\nendobj\n";
+  }
+
+  std::sort(offsets.begin(), offsets.end());
+  std::size_t table_at = pdf.size() + update.size();
+  update += "xref\n";
+  for (std::size_t run = 0; run < offsets.size();) {
+    std::size_t end = run + 1;
+    while (end < offsets.size() && offsets[end].first == offsets[end - 1].first + 1) ++end;
+    update += std::to_string(offsets[run].first) + " " + std::to_string(end - run) + "\n";
+    for (; run < end; ++run) {
+      char entry[24];
+      std::snprintf(entry, sizeof entry, "%010zu 00000 n \n", offsets[run].second);
+      update += entry;
     }
   }
+  update += "trailer\n<< /Size " + std::to_string(next) + " /Root " +
+            trailer.getKey("/Root").unparse() + " /Info " + trailer.getKey("/Info").unparse() +
+            " /ID " + trailer.getKey("/ID").unparse() + " /Prev " + std::to_string(previous) +
+            " >>\nstartxref\n" + std::to_string(table_at) + "\n%%EOF\n";
+  pdf += update;
 }
 
 // The outline: top items open, deeper ones closed, as a reader expects of
@@ -199,68 +232,81 @@ std::string pdf_date(long long seconds) {
   return text;
 }
 
+// The parts' pages and the pages of text in the document's order, with the
+// outline and the document's information: the file's bytes in `pdf`, or an
+// empty text when Ghostscript made other pages than the document has.
+void join_parts(const std::vector<std::string>& part_files, const analysis_pages& document,
+                std::optional<long long> dated, std::string& pdf) {
+  QPDF whole;
+  whole.emptyPDF();
+  QPDFPageDocumentHelper whole_pages(whole);
+  handle fonts = handle::newDictionary();
+  fonts.replaceKey("/C", whole.makeIndirectObject(standard_font("/Courier")));
+  fonts.replaceKey("/H", whole.makeIndirectObject(standard_font("/Helvetica")));
+  fonts.replaceKey("/HB", whole.makeIndirectObject(standard_font("/Helvetica-Bold")));
+  handle resources = handle::newDictionary();
+  resources.replaceKey("/Font", fonts);
+  resources = whole.makeIndirectObject(resources);
+  // The parts' objects are copied as their pages are added, and read from
+  // the parts until the whole is written.
+  std::vector<std::unique_ptr<QPDF>> parts;
+  std::vector<QPDFPageObjectHelper> drawn;
+  std::size_t next_drawn = 0, next_part = 0;
+  for (const document_page& page : document.pages) {
+    if (page.postscript.empty()) {
+      whole_pages.addPage(text_page(whole, page, resources), false);
+      continue;
+    }
+    if (next_drawn == drawn.size()) {
+      if (next_part == part_files.size()) break;
+      auto part = std::make_unique<QPDF>();
+      part->setSuppressWarnings(true);
+      part->processFile(part_files[next_part++].c_str());
+      drawn = QPDFPageDocumentHelper(*part).getAllPages();
+      next_drawn = 0;
+      parts.push_back(std::move(part));
+      if (drawn.empty()) break;
+    }
+    whole_pages.addPage(drawn[next_drawn++], false);
+  }
+  const std::vector<handle>& pages = whole.getAllPages();
+  if (pages.size() != document.pages.size() || next_drawn != drawn.size() ||
+      next_part != part_files.size()) {
+    pdf.clear();
+    return;
+  }
+  add_outline(whole, pages, document.outline);
+  handle info = whole.makeIndirectObject(handle::newDictionary());
+  info.replaceKey("/Title", handle::newUnicodeString(document.title));
+  info.replaceKey("/Creator", handle::newString("sakit doc"));
+  if (dated) {
+    info.replaceKey("/CreationDate", handle::newString(pdf_date(*dated)));
+    info.replaceKey("/ModDate", handle::newString(pdf_date(*dated)));
+  }
+  whole.getTrailer().replaceKey("/Info", info);
+
+  QPDFWriter writer(whole);
+  writer.setOutputMemory();
+  // The identifier from the content, not the clock: the same document
+  // gives the same bytes.
+  writer.setDeterministicID(true);
+  // A cross-reference table, which the update with the links extends.
+  writer.setObjectStreamMode(qpdf_o_disable);
+  writer.write();
+  std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
+  pdf.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+}
+
 }  // namespace
 
 outcome assemble_pdf(const std::vector<std::string>& part_files, const analysis_pages& document,
                      std::optional<long long> dated, std::string& pdf) {
   try {
-    QPDF whole;
-    whole.emptyPDF();
-    QPDFPageDocumentHelper whole_pages(whole);
-    handle fonts = handle::newDictionary();
-    fonts.replaceKey("/C", whole.makeIndirectObject(standard_font("/Courier")));
-    fonts.replaceKey("/H", whole.makeIndirectObject(standard_font("/Helvetica")));
-    fonts.replaceKey("/HB", whole.makeIndirectObject(standard_font("/Helvetica-Bold")));
-    handle resources = handle::newDictionary();
-    resources.replaceKey("/Font", fonts);
-    resources = whole.makeIndirectObject(resources);
-    // The parts' objects are copied as their pages are added, and read from
-    // the parts until the whole is written.
-    std::vector<std::unique_ptr<QPDF>> parts;
-    std::vector<QPDFPageObjectHelper> drawn;
-    std::size_t next_drawn = 0, next_part = 0;
-    for (const document_page& page : document.pages) {
-      if (page.postscript.empty()) {
-        whole_pages.addPage(text_page(whole, page, resources), false);
-        continue;
-      }
-      if (next_drawn == drawn.size()) {
-        if (next_part == part_files.size()) break;
-        auto part = std::make_unique<QPDF>();
-        part->setSuppressWarnings(true);
-        part->processFile(part_files[next_part++].c_str());
-        drawn = QPDFPageDocumentHelper(*part).getAllPages();
-        next_drawn = 0;
-        parts.push_back(std::move(part));
-        if (drawn.empty()) break;
-      }
-      whole_pages.addPage(drawn[next_drawn++], false);
-    }
-    const std::vector<handle>& pages = whole.getAllPages();
-    if (pages.size() != document.pages.size() || next_drawn != drawn.size() ||
-        next_part != part_files.size()) {
+    join_parts(part_files, document, dated, pdf);
+    if (pdf.empty()) {
       return stopped(2, "sakit doc: Ghostscript made other pages than the document has");
     }
-    add_links(whole, pages, document.links);
-    add_outline(whole, pages, document.outline);
-    handle info = whole.makeIndirectObject(handle::newDictionary());
-    info.replaceKey("/Title", handle::newUnicodeString(document.title));
-    info.replaceKey("/Creator", handle::newString("sakit doc"));
-    if (dated) {
-      info.replaceKey("/CreationDate", handle::newString(pdf_date(*dated)));
-      info.replaceKey("/ModDate", handle::newString(pdf_date(*dated)));
-    }
-    whole.getTrailer().replaceKey("/Info", info);
-
-    QPDFWriter writer(whole);
-    writer.setOutputMemory();
-    // The identifier from the content, not the clock: the same document
-    // gives the same bytes.
-    writer.setDeterministicID(true);
-    writer.setObjectStreamMode(qpdf_o_disable);
-    writer.write();
-    std::shared_ptr<Buffer> bytes = writer.getBufferSharedPointer();
-    pdf.assign(reinterpret_cast<const char*>(bytes->getBuffer()), bytes->getSize());
+    append_links(pdf, document.links);
     return {};
   } catch (const std::exception& e) {
     return stopped(2, std::string("sakit doc: cannot join the typeset parts: ") + e.what());

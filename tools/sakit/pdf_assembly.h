@@ -1,6 +1,6 @@
 // The analysis document's PDF, joined from the parts Ghostscript typeset
-// apart, with the document's outline, links and information added (qpdf's
-// library, Debian's libqpdf-dev).
+// apart with its pages of text, outline and information (qpdf's library,
+// Debian's libqpdf-dev); its links appended as an update of that file.
 #pragma once
 
 #include <optional>
