@@ -522,13 +522,13 @@ analysis_pages document_writer::write() {
   for (std::size_t i = 0; i < pages.size(); ++i) {
     int number = static_cast<int>(i) + 1;
     document_page page;
-    page.diagram = pages[i].diagram >= 0;
-    if (pages[i].title || page.diagram) {
+    bool diagram = pages[i].diagram >= 0;
+    if (pages[i].title || diagram) {
       page.postscript = "%%Page: " + std::to_string(number) + " " + std::to_string(number) + "\n";
     }
     if (pages[i].title)
       emit_title_page(page.postscript);
-    else if (page.diagram)
+    else if (diagram)
       emit_diagram_page(page.postscript, pages[i], number);
     else
       emit_text_page(page, pages[i], number);

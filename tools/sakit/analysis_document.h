@@ -46,7 +46,6 @@ struct placed_text {
 // A page of the document: a drawing, in PostScript, or a page of text.
 struct document_page {
   std::string postscript;  // empty on a page of text
-  bool diagram = false;
   std::vector<placed_text> texts;
 };
 
