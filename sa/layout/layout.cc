@@ -62,7 +62,7 @@ int drawing_faults(const model_diagram& d) {
     inner_boundaries +=
         o.at->x != 0 && o.at->x != kFrameWidth && o.at->y != 0 && o.at->y != kFrameHeight;
   }
-  return m.crossings + 3 * static_cast<int>(m.collisions.size()) +
+  return m.crossings + 2 * static_cast<int>(m.collisions.size()) +
          static_cast<int>(m.detours.size()) + kInnerBoundaryWeight * inner_boundaries;
 }
 
