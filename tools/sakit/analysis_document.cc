@@ -29,7 +29,8 @@ constexpr int kPageTop = 738;
 constexpr int kLineHeight = 11;
 constexpr int kLinesPerPage = 60;
 constexpr int kLeft = 54;
-constexpr double kCharWidth = kBodyCharWidth;
+constexpr double kCharWidth = 5.4;
+constexpr double kSmallDigitWidth = 8 * 0.556;  // Helvetica's digits are 0.556 em wide
 constexpr std::size_t kColumns = 92;
 
 enum class line_style { body, heading, subheading };

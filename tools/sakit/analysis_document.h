@@ -64,11 +64,8 @@ struct analysis_pages {
   std::string postscript(std::size_t from, std::size_t to) const;
 };
 
-// A text page's size and faces: 9 pt Courier for the body (5.4 pt a
-// character), Helvetica Bold at 13 and 10 pt for headings, Helvetica at
-// 8 pt for the page number; Helvetica's digits are all 0.556 em wide.
-constexpr double kBodyCharWidth = 5.4;
-constexpr double kSmallDigitWidth = 8 * 0.556;
+// The size of a face on a text page: 9 pt Courier for the body, Helvetica
+// Bold at 13 and 10 pt for headings, Helvetica at 8 pt for the page number.
 inline double face_size(text_face face) {
   switch (face) {
     case text_face::heading:

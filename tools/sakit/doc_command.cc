@@ -2,7 +2,6 @@
 
 #include <sys/stat.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <optional>
@@ -10,7 +9,6 @@
 #include <vector>
 
 #include "sa/dictionary/dict_store.h"
-#include "sa/platform/streams.h"
 #include "sa/project/name_meaning.h"
 #include "tools/sakit/analysis_document.h"
 #include "tools/sakit/arguments.h"
@@ -115,7 +113,8 @@ int run_doc_command(int argc, const char* const* argv) {
                      });
   if (stops(arguments_read)) return arguments_read.status;
   analysis_pages document;
-  if (stops(document_of(arguments, options, title, document))) return 2;
+  if (outcome made = document_of(arguments, options, title, document); stops(made))
+    return made.status;
   std::string pdf;
   if (stops(typeset_pdf(document, asked_time(), pdf))) return 2;
   folder_lock lock(folder_of(output), wait, tell);
