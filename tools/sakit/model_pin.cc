@@ -87,11 +87,13 @@ std::optional<std::string> pinned_clause(std::string_view text, int line,
       at ? std::string(clause_word) + " " + std::to_string(at->x) + " " + std::to_string(at->y)
          : "";
   bool replaced = false;
-  for (std::size_t k = 1; k + 2 < words.size() && !replaced; ++k) {
+  // The last such clause, which is the one the model reader keeps.
+  for (std::size_t k = words.size() >= 3 ? words.size() - 3 : 0; k >= 1 && !replaced; --k) {
     auto text_of = [&](std::size_t i) {
       return l.substr(words[i].start, words[i].end - words[i].start);
     };
-    if (text_of(k) != clause_word || !is_number(text_of(k + 1)) || !is_number(text_of(k + 2)))
+    if (k + 2 >= words.size() || text_of(k) != clause_word || !is_number(text_of(k + 1)) ||
+        !is_number(text_of(k + 2)))
       continue;
     std::size_t from = words[k].start, to = words[k + 2].end;
     if (!at) {
