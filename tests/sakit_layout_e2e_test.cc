@@ -334,7 +334,8 @@ TEST(SakitLayout, AnUnchangedModelGivesTheSameBytesOnTheNextRuns) {
 // names do not leave room to keep every one apart from every shape while the
 // shapes settle, so the names yield and are placed afterwards. The diagram
 // lays out (it did not fit the frame before); its shapes are apart and
-// inside the frame, and every name stays on the page.
+// inside the frame, every name stays on the page, and no name hides a shape
+// (where a name finds no free place, it rather meets another name).
 TEST(SakitLayout, LongNamesOnManyFlowsStillLayOut) {
   temp_dir dir;
   fs::copy_file(source_dir() + "/tests/fixtures/gallery/ambulance-dispatch.sa", dir.file("m.sa"));
@@ -342,25 +343,11 @@ TEST(SakitLayout, LongNamesOnManyFlowsStillLayOut) {
   ASSERT_EQ(r.status, 0) << r.err;
   project p = diagrams_in(dir.path(), {"0"});
   ASSERT_EQ(p.diagrams.size(), 1u);
-  EXPECT_EQ(p.diagrams.front().reader_messages.size(), 0u);
-  std::vector<box> shapes;
-  for (const project_object& o : p.diagrams.front().objects) {
-    if (o.letter == 'P') {
-      shapes.push_back({double(o.x - o.radius), double(o.y - o.radius), double(o.x + o.radius),
-                        double(o.y + o.radius)});
-    } else if (o.letter == 'E' || o.letter == 'S') {
-      shapes.push_back({double(o.x - o.width), double(o.y - o.height), double(o.x + o.width),
-                        double(o.y + o.height)});
-    } else {
-      continue;
-    }
-    const box& b = shapes.back();
-    EXPECT_TRUE(b.x0 >= 0 && b.y0 >= 0 && b.x1 <= 11000 && b.y1 <= 8000) << o.id();
-  }
-  EXPECT_EQ(shapes.size(), 18u);
-  for (std::size_t i = 0; i < shapes.size(); ++i) {
-    for (std::size_t j = i + 1; j < shapes.size(); ++j) EXPECT_FALSE(overlap(shapes[i], shapes[j]));
-  }
+  int shapes = 0;
+  for (const project_object& o : p.diagrams.front().objects)
+    shapes += o.letter == 'P' || o.letter == 'E' || o.letter == 'S';
+  EXPECT_EQ(shapes, 18);
+  expect_drawable(dir.path());
 }
 
 // Each flow's name beside its own line: off the shapes, crossed by no other

@@ -261,40 +261,46 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   std::set<int> best_named;  // the flows whose names the layout placed in it
   int best_faults = 0, drawings = 0;
   std::string why;
-  // When no drawing keeps the shapes and every flow name apart (long names
-  // on many flows), the names yield: the shapes are kept apart and the
-  // names placed afterwards, where they find room. Only a drawing whose
-  // shapes themselves cannot be apart does not fit.
-  // Before they yield wholly, they keep half their room: the shapes then
-  // leave gaps that the names can be placed in.
-  constexpr int kAttemptsNamesYield = 8;
-  constexpr int kAttemptsEach = kAttempts + 2 * kAttemptsNamesYield;
+  // When few drawings keep the shapes and every flow name apart (long names
+  // on many flows), the names yield step by step: the shapes are kept apart
+  // with less room for the names, which are placed afterwards where they
+  // find it, until enough drawings have been compared. Drawings from room
+  // for half the names or less differ most by chance, so several are
+  // compared. Only a drawing whose shapes themselves cannot be apart does
+  // not fit.
+  static constexpr double kNameRooms[] = {1.0, 0.75, 0.6, 0.5, 0.4, 0.3, 0.15, 0.0};
+  constexpr int kAttemptsNamesYield = 4;  // for each smaller room
+  constexpr int kDrawingsBeforeYielding = 8;
   // With pins, every other drawing has Graphviz lay the free shapes out
   // around them, and the others lay the free shapes out on their own and
   // put the pins in afterwards: neither kind reads better on every diagram,
   // and a pin in the middle of a crowded diagram may leave the first kind
   // no drawing that fits.
   int ways = anything_pinned ? 2 : 1;
-  for (int attempt = 0; attempt < ways * kAttemptsEach && drawings < kDrawingsCompared; ++attempt) {
-    bool pins_in_graph = attempt % ways == 0;
-    int round = attempt / ways;
-    int stage = round < kAttempts ? 0 : 1 + (round - kAttempts) / kAttemptsNamesYield;
-    if (stage > 0 && best) break;
-    double name_room = stage == 0 ? 1.0 : stage == 1 ? 0.5 : 0.0;
-    model_diagram trial = d;
-    std::set<int> named;
-    why.clear();
-    if (!lay_out_once(trial, round % kAttempts, anything_pinned, pins_in_graph, name_room, joining,
-                      named, why))
-      continue;
-    ++drawings;
-    int faults = drawing_faults(trial);
-    if (!best || faults < best_faults) {
-      best = std::move(trial);
-      best_faults = faults;
-      best_named = std::move(named);
+  auto flawless = [&] { return best && best_faults == 0; };
+  int first_attempt = 0;  // each room starts where the one before stopped
+  for (double name_room : kNameRooms) {
+    if (flawless() || drawings >= kDrawingsCompared) break;
+    if (name_room < 1 && drawings >= kDrawingsBeforeYielding) break;
+    int attempts = name_room == 1 ? kAttempts : kAttemptsNamesYield;
+    for (int r = 0; r < attempts * ways && drawings < kDrawingsCompared && !flawless(); ++r) {
+      bool pins_in_graph = r % ways == 0;
+      int attempt = (first_attempt + r / ways) % kAttempts;
+      model_diagram trial = d;
+      std::set<int> named;
+      why.clear();
+      if (!lay_out_once(trial, attempt, anything_pinned, pins_in_graph, name_room, joining, named,
+                        why))
+        continue;
+      ++drawings;
+      int faults = drawing_faults(trial);
+      if (!best || faults < best_faults) {
+        best = std::move(trial);
+        best_faults = faults;
+        best_named = std::move(named);
+      }
     }
-    if (best_faults == 0) break;
+    first_attempt += attempts;
   }
   if (!best) {
     problem = why;

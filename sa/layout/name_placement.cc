@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <vector>
 
 #include "sa/geometry/name_fit.h"
@@ -91,19 +92,25 @@ struct placed_names {
   std::vector<bool> placed;
 };
 
-// What a place costs name `i`: a shape, another name or the frame's edge
-// met weighs most, another flow's line through it or nearer than its own
-// next; then the distance to its own line and, a little, to `start`.
+// What a place costs name `i`: a shape met weighs most (a name on its white
+// ground hides the shape's own name, and a reader follows the shapes first),
+// then another name or the frame's edge, then another flow's line through it
+// or nearer than its own; then the distance to its own line and, a little,
+// to `start`.
+// Every part adds, so once the sum reaches `bound` (the best place found so
+// far) the rest is not counted: the place cannot win.
 double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& names,
-               const placed_names& others, const drawing_room& room) {
+               const placed_names& others, const drawing_room& room,
+               double bound = std::numeric_limits<double>::infinity()) {
   const name_of& n = names[i];
   rect r = n.box_at(c);
   double penalty = 0;
-  for (const rect& sh : room.shapes) penalty += r.meets(sh) ? 1e6 : 0;
+  for (const rect& sh : room.shapes) penalty += r.meets(sh) ? 1e7 : 0;
   for (std::size_t j = 0; j < names.size(); ++j) {
     if (j != i && others.placed[j] && r.meets(others.boxes[j])) penalty += 1e6;
   }
   if (!box_inside_frame(r.x0, r.y0, r.x1, r.y1)) penalty += 1e6;
+  if (penalty >= bound) return penalty;
   double mine = 1e18, other = 1e18;
   for (const line_of& l : room.lines) {
     for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
@@ -115,6 +122,7 @@ double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& na
         if (segment_meets_box(l.points[k], l.points[k + 1], r)) penalty += 1e5;
       }
     }
+    if (penalty >= bound) return penalty;
   }
   if (mine >= other) penalty += 1e5;
   return penalty + mine + 0.05 * std::hypot(c.x - start.x, c.y - start.y);
@@ -189,7 +197,7 @@ void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough) {
       spot best = start;
       double best_cost = cost_of(start, i, start, names, others, room);
       auto try_place = [&](spot c) {
-        double k = cost_of(c, i, start, names, others, room);
+        double k = cost_of(c, i, start, names, others, room, best_cost);
         if (k < best_cost) best_cost = k, best = c;
       };
       along_own_line(n, thorough, try_place);

@@ -109,9 +109,12 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
   // Giving lines room only in the first rounds: later it would only keep the
   // overlaps from settling.
   constexpr int kLineRoomRounds = 200;
-  // Pushing apart settles within a few hundred rounds when it can; beyond
-  // that it only swings, and the caller tries another drawing.
-  constexpr int kRounds = 1000;
+  // Pushing apart settles within the first rounds when it can, or soon
+  // after lines stop asking for room (on the gallery's drawings, pinned or
+  // not, never after round 240); beyond that it only swings, and the caller
+  // tries another drawing. Most tries that fail end here, so the limit is
+  // most of the layout's time on a crowded diagram.
+  constexpr int kRounds = 400;
   shapes_in_play s{{}, {}, {}, {}, fixed, obstacle};
   for (std::size_t i = 0; i < placed.size(); ++i) {
     s.x.push_back(placed[i].x);
