@@ -219,8 +219,9 @@ void measure_names(const drawing_view& v, const std::vector<segment>& segments,
             double(flow_name_midpoint(v.obj(f.source).y, v.obj(f.destination).y) + f.label_y)};
     box label{c.x - w / 2, c.y - h / 2, c.x + w / 2, c.y + h / 2};
     for (int s : v.shapes) {
-      if (box_over_shape(label, v.obj(s)))
-        m.collisions.push_back("the name of " + f.id() + " lies over " + v.obj(s).id());
+      if (!box_over_shape(label, v.obj(s))) continue;
+      m.collisions.push_back("the name of " + f.id() + " lies over " + v.obj(s).id());
+      ++m.names_over_shapes;
     }
     for (const project_object& note : v.d.objects) {
       if (note.letter == 'D' && overlap(label, note_box(note)))

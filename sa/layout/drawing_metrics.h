@@ -17,6 +17,7 @@ struct drawing_metrics {
   std::vector<std::string> detours;
   // Collisions, each described for a test's message.
   std::vector<std::string> collisions;
+  int names_over_shapes = 0;  // of the collisions, flow names that hide a shape
   // Each flow name's distance to its own line, over its distance to the
   // nearest other line (below 1: nearer its own), the largest.
   double worst_label_ratio = 0;

@@ -46,6 +46,9 @@ constexpr double kSmallSpreadHeight = 0.5;
 
 // A boundary point inside the frame weighs as much as this many crossings.
 constexpr int kInnerBoundaryWeight = 2;
+// A name over a shape hides the shape's own name: it weighs this much more
+// than other collisions.
+constexpr int kNameOverShapeWeight = 4;
 
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
@@ -63,12 +66,21 @@ int drawing_faults(const model_diagram& d) {
         o.at->x != 0 && o.at->x != kFrameWidth && o.at->y != 0 && o.at->y != kFrameHeight;
   }
   return m.crossings + 2 * static_cast<int>(m.collisions.size()) +
-         static_cast<int>(m.detours.size()) + kInnerBoundaryWeight * inner_boundaries;
+         kNameOverShapeWeight * m.names_over_shapes + static_cast<int>(m.detours.size()) +
+         kInnerBoundaryWeight * inner_boundaries;
 }
 
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
+// A finished drawing, its faults, and the flows whose names the layout
+// placed in it.
+struct finished_drawing {
+  int faults;
+  model_diagram drawing;
+  std::set<int> named;
+};
+
+bool lay_out_once(const model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
                   double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
-                  std::set<int>& named, std::string& problem);
+                  std::vector<finished_drawing>& finished, std::string& problem);
 std::string does_not_fit(const model_diagram& d);
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                       std::map<std::pair<std::string, std::string>, int>& joining,
@@ -257,9 +269,13 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
     return false;
   }
   constexpr int kDrawingsCompared = 16;
-  std::optional<model_diagram> best;
-  std::set<int> best_named;  // the flows whose names the layout placed in it
-  int best_faults = 0, drawings = 0;
+  // The finished drawings with the fewest faults, the first of equals first:
+  // the names of each are placed again with more care than every try could
+  // afford, and that can change which is best (a fan of parallel flows
+  // crosses nothing but its names need the careful placement).
+  constexpr std::size_t kDrawingsPolished = 3;
+  std::vector<finished_drawing> kept;
+  int drawings = 0;
   std::string why;
   // When few drawings keep the shapes and every flow name apart (long names
   // on many flows), the names yield step by step: the shapes are kept apart
@@ -277,7 +293,7 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   // and a pin in the middle of a crowded diagram may leave the first kind
   // no drawing that fits.
   int ways = anything_pinned ? 2 : 1;
-  auto flawless = [&] { return best && best_faults == 0; };
+  auto flawless = [&] { return !kept.empty() && kept.front().faults == 0; };
   int first_attempt = 0;  // each room starts where the one before stopped
   for (double name_room : kNameRooms) {
     if (flawless() || drawings >= kDrawingsCompared) break;
@@ -286,31 +302,36 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
     for (int r = 0; r < attempts * ways && drawings < kDrawingsCompared && !flawless(); ++r) {
       bool pins_in_graph = r % ways == 0;
       int attempt = (first_attempt + r / ways) % kAttempts;
-      model_diagram trial = d;
-      std::set<int> named;
+      std::vector<finished_drawing> finished;
       why.clear();
-      if (!lay_out_once(trial, attempt, anything_pinned, pins_in_graph, name_room, joining, named,
+      if (!lay_out_once(d, attempt, anything_pinned, pins_in_graph, name_room, joining, finished,
                         why))
         continue;
       ++drawings;
-      int faults = drawing_faults(trial);
-      if (!best || faults < best_faults) {
-        best = std::move(trial);
-        best_faults = faults;
-        best_named = std::move(named);
+      for (finished_drawing& f : finished) {
+        auto after = std::upper_bound(
+            kept.begin(), kept.end(), f.faults,
+            [](int faults, const finished_drawing& k) { return faults < k.faults; });
+        if (std::size_t(after - kept.begin()) >= kDrawingsPolished) continue;
+        kept.insert(after, std::move(f));
+        if (kept.size() > kDrawingsPolished) kept.pop_back();
       }
     }
     first_attempt += attempts;
   }
-  if (!best) {
+  if (kept.empty()) {
     problem = why;
     return false;
   }
-  // The drawing kept gets its names placed with more care than the
-  // attempts could each afford.
-  model_diagram polished = *best;
-  place_names(polished, best_named, true);
-  d = drawing_faults(polished) <= best_faults ? std::move(polished) : std::move(*best);
+  std::optional<finished_drawing> best;
+  for (finished_drawing& k : kept) {
+    finished_drawing polished = k;
+    place_names(polished.drawing, polished.named, true);
+    polished.faults = drawing_faults(polished.drawing);
+    finished_drawing& better = polished.faults <= k.faults ? polished : k;
+    if (!best || better.faults < best->faults) best = std::move(better);
+  }
+  d = std::move(best->drawing);
   return true;
 }
 
@@ -679,10 +700,23 @@ std::string does_not_fit(const model_diagram& d) {
          " units; split it into levels (move a group of processes into a child diagram)";
 }
 
+// What lies outside the frame in a finished drawing, said as the analyst
+// reads it; empty when everything is inside.
+std::string outside_the_frame(const model_diagram& d) {
+  for (const model_object& o : d.objects) {
+    if (o.is_flow() || !o.at || inside_frame(o.at->x, o.at->y)) continue;
+    return "diagram " + d.number + ": " + std::string(keyword_of(o.kind)) + " " + o.id +
+           " would lie outside the frame at " + std::to_string(o.at->x) + " " +
+           std::to_string(o.at->y);
+  }
+  return "";
+}
+
 // One drawing of the diagram, in steps, each on the copy it is given.
-bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
+bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned, bool pins_in_graph,
                   double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
-                  std::set<int>& named, std::string& problem) {
+                  std::vector<finished_drawing>& finished, std::string& problem) {
+  model_diagram d = model;
   // Without pins the first drawing is dot's: its ranks make the flows read
   // one way, left to right across the landscape frame. Pins need neato.
   bool ranked = !anything_pinned && attempt == 0;
@@ -711,15 +745,12 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins
   }
   std::set<std::string> movable;
   std::set<int> chosen = take_places(d, places, nodes, joining, movable);
-  named = chosen;
   // Step 6: bends where arrowheads would meet or lines cross shapes; then
   // the names, against the lines as drawn. Each drawing is finished in up
   // to four ways: boundary points where Graphviz put them or on the frame's
   // edges (`place_boundaries_on_edges`), flows between the same two shapes
-  // as Graphviz placed their names or fanned out (`fan_parallel_flows`); the
-  // one with the fewest faults is kept, the first of equals.
-  std::optional<model_diagram> finished;
-  int finished_faults = 0;
+  // as Graphviz placed their names or fanned out (`fan_parallel_flows`).
+  // A way that leaves a shape or point outside the frame is no drawing.
   for (bool on_edges : {true, false}) {
     if (!on_edges && open_boundaries.empty()) continue;
     for (bool fanned : {false, true}) {
@@ -729,23 +760,16 @@ bool lay_out_once(model_diagram& d, int attempt, bool anything_pinned, bool pins
       if (fanned) fan_parallel_flows(trial, trial_movable);
       bend_flows_clear(trial, trial_movable);
       place_names(trial, chosen);
-      int faults = drawing_faults(trial);
-      if (!finished || faults < finished_faults) {
-        finished = std::move(trial);
-        finished_faults = faults;
+      std::string outside = outside_the_frame(trial);
+      if (!outside.empty()) {
+        problem = outside;
+        continue;
       }
+      int faults = drawing_faults(trial);
+      finished.push_back({faults, std::move(trial), chosen});
     }
   }
-  d = std::move(*finished);
-  for (const model_object& o : d.objects) {
-    if (o.is_flow() || !o.at) continue;
-    if (!inside_frame(o.at->x, o.at->y)) {
-      problem = "diagram " + d.number + ": " + std::string(keyword_of(o.kind)) + " " + o.id +
-                " would lie outside the frame at " + std::to_string(o.at->x) + " " +
-                std::to_string(o.at->y);
-    }
-  }
-  return problem.empty();
+  return !finished.empty();
 }
 
 }  // namespace
