@@ -16,6 +16,7 @@
 #include "sa/dictionary/dict_store.h"
 #include "sa/geometry/name_fit.h"
 #include "sa/geometry/page.h"
+#include "sa/geometry/plane.h"
 #include "sa/layout/drawing_metrics.h"
 #include "sa/project/project.h"
 #include "testing/captured_streams.h"
@@ -519,9 +520,12 @@ TEST(SakitLayout, TheLibraryExampleIsDrawable) {
   EXPECT_NE(read_file(dir.file("p/0.DFD")).find("\nP1,Fixed,2000,3000,"), std::string::npos);
 }
 
-// A context diagram whose lines all meet at its one process: flows between
-// the same two shapes fan out and cross nowhere (placed where Graphviz put
-// their names, the bends of one pair crossed each other 13 times).
+// A context diagram whose lines all meet at its one process, ten of them
+// between the Student and the system: the flows of one pair never cross one
+// another (placed where Graphviz put their names, the bends of one pair
+// crossed each other 13 times), and each name keeps clear of the other
+// lines (fanned from one bend each, the lines meet at both ends and crossed
+// the names beside them: 6 names; on rails each has a stretch of its own).
 TEST(SakitLayout, FlowsBetweenTheSameTwoShapesFanOutWithoutCrossing) {
   temp_dir dir;
   std::string model =
@@ -549,7 +553,38 @@ TEST(SakitLayout, FlowsBetweenTheSameTwoShapesFanOutWithoutCrossing) {
   expect_drawable(dir.path());
   project p = diagrams_in(dir.path());
   ASSERT_EQ(p.diagrams.size(), 1u);
-  EXPECT_EQ(measure_drawing(p.diagrams.front()).crossings, 0);
+  const project_diagram& d = p.diagrams.front();
+  for (const std::string& c : measure_drawing(d).collisions) {
+    EXPECT_EQ(c.find("the name of"), std::string::npos) << c;
+  }
+  // Each flow's line from end to end through its bends, by the pair of
+  // shapes it joins.
+  std::map<std::pair<int, int>, std::vector<std::vector<plane_point>>> lines;
+  for (const project_object& f : d.objects) {
+    if (!f.is_flow()) continue;
+    std::vector<plane_point> line;
+    line.push_back(
+        {double(d.objects[std::size_t(f.source)].x), double(d.objects[std::size_t(f.source)].y)});
+    for (int r : f.route)
+      line.push_back({double(d.objects[std::size_t(r)].x), double(d.objects[std::size_t(r)].y)});
+    line.push_back({double(d.objects[std::size_t(f.destination)].x),
+                    double(d.objects[std::size_t(f.destination)].y)});
+    lines[std::minmax(f.source, f.destination)].push_back(line);
+  }
+  for (const auto& [ends, pair_lines] : lines) {
+    for (std::size_t i = 0; i < pair_lines.size(); ++i) {
+      for (std::size_t j = i + 1; j < pair_lines.size(); ++j) {
+        for (std::size_t a = 0; a + 1 < pair_lines[i].size(); ++a) {
+          for (std::size_t b = 0; b + 1 < pair_lines[j].size(); ++b) {
+            EXPECT_FALSE(segments_cross(pair_lines[i][a], pair_lines[i][a + 1], pair_lines[j][b],
+                                        pair_lines[j][b + 1]))
+                << "flows " << i << " and " << j << " between objects " << ends.first << " and "
+                << ends.second;
+          }
+        }
+      }
+    }
+  }
 }
 
 TEST(SakitLayout, NeverOverwritesAnAnalystsFileAndWritesNothingOnErrors) {

@@ -19,7 +19,10 @@ struct plane_box {
 inline double distance_to_segment(plane_point p, plane_point a, plane_point b) {
   double dx = b.x - a.x, dy = b.y - a.y, len2 = dx * dx + dy * dy;
   double t = len2 == 0 ? 0 : std::clamp(((p.x - a.x) * dx + (p.y - a.y) * dy) / len2, 0.0, 1.0);
-  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+  // Not std::hypot: it guards against overflow no diagram's numbers reach,
+  // and name placement asks for this distance millions of times.
+  double ex = p.x - (a.x + t * dx), ey = p.y - (a.y + t * dy);
+  return std::sqrt(ex * ex + ey * ey);
 }
 
 // True when the segment from a to b enters the box (Liang-Barsky clipping).

@@ -121,6 +121,7 @@ void measure_route_points(const drawing_view& v, const project_object& f, drawin
       if (o.letter == 'P' ? std::hypot(at.x - o.x, at.y - o.y) < o.radius
                           : (at.x > b.x0 && at.x < b.x1 && at.y > b.y0 && at.y < b.y1)) {
         m.collisions.push_back("route point " + at.id() + " of " + f.id() + " inside " + o.id());
+        ++m.blocking;
       }
     }
   }
@@ -184,8 +185,9 @@ void measure_lines(const drawing_view& v, const std::vector<segment>& segments,
     const project_object& f = v.obj(s.flow);
     for (int i : v.shapes) {
       if (i == f.source || i == f.destination) continue;
-      if (through_shape(s, v.obj(i)))
-        m.collisions.push_back(f.id() + " runs through " + v.obj(i).id());
+      if (!through_shape(s, v.obj(i))) continue;
+      m.collisions.push_back(f.id() + " runs through " + v.obj(i).id());
+      ++m.blocking;
     }
   }
   for (std::size_t a = 0; a < segments.size(); ++a) {
@@ -199,6 +201,7 @@ void measure_lines(const drawing_view& v, const std::vector<segment>& segments,
       if (std::hypot(heads[a].at.x - heads[b].at.x, heads[a].at.y - heads[b].at.y) < 60) {
         m.collisions.push_back("the arrowheads of " + v.obj(heads[a].flow).id() + " and " +
                                v.obj(heads[b].flow).id() + " lie on one spot");
+        ++m.blocking;
       }
     }
   }
@@ -221,7 +224,7 @@ void measure_names(const drawing_view& v, const std::vector<segment>& segments,
     for (int s : v.shapes) {
       if (!box_over_shape(label, v.obj(s))) continue;
       m.collisions.push_back("the name of " + f.id() + " lies over " + v.obj(s).id());
-      ++m.names_over_shapes;
+      ++m.blocking;
     }
     for (const project_object& note : v.d.objects) {
       if (note.letter == 'D' && overlap(label, note_box(note)))

@@ -1,5 +1,6 @@
 #include "sa/layout/flow_bends.h"
 
+#include <algorithm>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -75,22 +76,22 @@ bool bend_works(const model_diagram& d, const model_object& f, const model_objec
          !meets_other_shape(d, r, centre(to), "", to.id);
 }
 
-// Moves a splitter the layout placed square to its flow's ends, step by
-// step; false, with the splitter back in place, when no step works.
-bool move_bend(model_diagram& d, model_object& f, model_object& splitter) {
+// Moves the last splitter of a flow, one the layout placed, step by step
+// along `direction` (a unit vector) either way, at most `most_on` forward
+// and `most_back` back, until the flow's arrowhead is clear and its last
+// lines pass no other shape; `from` is the flow's start or the bend before.
+// False, with the splitter back in place, when no step works.
+bool move_bend(model_diagram& d, model_object& f, const model_object* from, model_object& splitter,
+               plane_point direction, double most_back = 1e9, double most_on = 1e9) {
   constexpr int kStep = 100, kSteps = 20;
-  const model_object* from = d.find(f.from);
   const model_object* to = d.find(f.to);
   if (!placed(from) || !placed(to)) return false;
-  plane_point a = centre(*from), b = centre(*to);
-  double len = std::hypot(b.x - a.x, b.y - a.y);
-  if (len < 1) return false;
-  plane_point normal{-(b.y - a.y) / len, (b.x - a.x) / len};
   model_point start = *splitter.at;
   for (int step = 1; step <= kSteps; ++step) {
     for (int side : {1, -1}) {
-      model_point p{start.x + static_cast<int>(std::lround(side * step * kStep * normal.x)),
-                    start.y + static_cast<int>(std::lround(side * step * kStep * normal.y))};
+      if (step * kStep > (side > 0 ? most_on : most_back)) continue;
+      model_point p{start.x + static_cast<int>(std::lround(side * step * kStep * direction.x)),
+                    start.y + static_cast<int>(std::lround(side * step * kStep * direction.y))};
       if (!well_inside_frame(p)) continue;
       splitter.at = p;
       if (bend_works(d, f, *from, *to, p)) return true;
@@ -98,6 +99,33 @@ bool move_bend(model_diagram& d, model_object& f, model_object& splitter) {
   }
   splitter.at = start;
   return false;
+}
+
+// The first bend of a rail, when the line to it from the flow's start
+// passes another shape: slid along the rail, step by step either way, until
+// neither line at it does. Left in place when no step works.
+void slide_first_bend(model_diagram& d, model_object& f, plane_point along) {
+  constexpr int kStep = 100, kSteps = 20;
+  const model_object* start = d.find(f.from);
+  model_object* first = d.find(f.via[0]);
+  const model_object* second = d.find(f.via[1]);
+  if (!placed(start) || !placed(first) || !placed(second)) return;
+  auto clear = [&](model_point p) {
+    plane_point r{double(p.x), double(p.y)};
+    return !meets_other_shape(d, centre(*start), r, start->id, "") &&
+           !meets_other_shape(d, r, centre(*second), "", "");
+  };
+  model_point was = *first->at;
+  if (clear(was)) return;
+  for (int step = 1; step <= kSteps; ++step) {
+    for (int side : {1, -1}) {
+      model_point p{was.x + static_cast<int>(std::lround(side * step * kStep * along.x)),
+                    was.y + static_cast<int>(std::lround(side * step * kStep * along.y))};
+      if (!well_inside_frame(p) || !clear(p)) continue;
+      first->at = p;
+      return;
+    }
+  }
 }
 
 // A bend for a straight flow: a point the flow's last line comes from,
@@ -157,8 +185,31 @@ void bend_flows_clear(model_diagram& d, std::set<std::string>& movable) {
     if (!d.objects[i].is_flow()) continue;
     if (head_clear(d, d.objects[i]) && !runs_through_shape(d, d.objects[i])) continue;
     model_object& f = d.objects[i];
-    if (f.via.size() == 1 && movable.count(f.via[0])) {
-      if (model_object* splitter = d.find(f.via[0]); placed(splitter)) move_bend(d, f, *splitter);
+    bool all_movable = !f.via.empty();
+    for (const std::string& r : f.via) all_movable = all_movable && movable.count(r) > 0;
+    if (all_movable) {
+      // A single bend moves square to the line between the flow's ends; the
+      // last bend of a rail (bends at one distance from that line) slides
+      // along the rail, so that it stays beside its neighbours.
+      const model_object* from = d.find(f.via.size() == 1 ? f.from : f.via[f.via.size() - 2]);
+      const model_object* to = d.find(f.to);
+      model_object* splitter = d.find(f.via.back());
+      if (!placed(from) || !placed(to) || !placed(splitter)) continue;
+      plane_point a = centre(*from), b = centre(f.via.size() == 1 ? *to : *splitter);
+      double len = std::hypot(b.x - a.x, b.y - a.y);
+      if (len < 1) continue;
+      plane_point along{(b.x - a.x) / len, (b.y - a.y) / len};
+      if (f.via.size() == 1) {
+        move_bend(d, f, from, *splitter, plane_point{-along.y, along.x});
+        continue;
+      }
+      // A rail's last bend stays on its stretch: past the end it would
+      // double back across its neighbours, before the stretch's middle it
+      // would leave no room for the name.
+      slide_first_bend(d, f, along);
+      plane_point end = centre(*to);
+      double end_at = (end.x - a.x) * along.x + (end.y - a.y) * along.y;
+      move_bend(d, f, from, *splitter, along, len / 2, std::max(0.0, end_at - len));
       continue;
     }
     if (!f.via.empty()) continue;  // the analyst's route

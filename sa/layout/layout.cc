@@ -46,16 +46,28 @@ constexpr double kSmallSpreadHeight = 0.5;
 
 // A boundary point inside the frame weighs as much as this many crossings.
 constexpr int kInnerBoundaryWeight = 2;
-// A name over a shape hides the shape's own name: it weighs this much more
-// than other collisions.
-constexpr int kNameOverShapeWeight = 4;
+// A collision the reader cannot see past (a name over a shape, a line
+// through one, arrowheads on one spot) weighs this much more than others.
+constexpr int kBlockingWeight = 4;
 
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
 // shapes or crossed or nearer another line, arrowheads on one spot), as the
 // drawing's reader would count them; flows bent far out of their way and
-// boundary points inside the frame count too.
-int drawing_faults(const model_diagram& d) {
+// boundary points inside the frame count too. Of two drawings with as many
+// faults, the one with fewer crossings reads better: lines that cross are
+// what a reader follows wrongly, a name beside another line is read right
+// from its place.
+struct drawing_score {
+  int faults = 0;
+  int crossings = 0;
+  bool operator<(const drawing_score& o) const {
+    return faults != o.faults ? faults < o.faults : crossings < o.crossings;
+  }
+  bool operator<=(const drawing_score& o) const { return !(o < *this); }
+};
+
+drawing_score score_of(const model_diagram& d) {
   drawing_metrics m = measure_drawing(diagram_of_model(d, ""));
   // A flow that leaves the diagram is drawn to the frame's edge: a boundary
   // point inside the frame reads as a flow ending in the middle of the page.
@@ -65,15 +77,15 @@ int drawing_faults(const model_diagram& d) {
     inner_boundaries +=
         o.at->x != 0 && o.at->x != kFrameWidth && o.at->y != 0 && o.at->y != kFrameHeight;
   }
-  return m.crossings + 2 * static_cast<int>(m.collisions.size()) +
-         kNameOverShapeWeight * m.names_over_shapes + static_cast<int>(m.detours.size()) +
-         kInnerBoundaryWeight * inner_boundaries;
+  return {m.crossings + 2 * static_cast<int>(m.collisions.size()) + kBlockingWeight * m.blocking +
+              static_cast<int>(m.detours.size()) + kInnerBoundaryWeight * inner_boundaries,
+          m.crossings};
 }
 
 // A finished drawing, its faults, and the flows whose names the layout
 // placed in it.
 struct finished_drawing {
-  int faults;
+  drawing_score score;
   model_diagram drawing;
   std::set<int> named;
 };
@@ -293,7 +305,7 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   // and a pin in the middle of a crowded diagram may leave the first kind
   // no drawing that fits.
   int ways = anything_pinned ? 2 : 1;
-  auto flawless = [&] { return !kept.empty() && kept.front().faults == 0; };
+  auto flawless = [&] { return !kept.empty() && kept.front().score.faults == 0; };
   int first_attempt = 0;  // each room starts where the one before stopped
   for (double name_room : kNameRooms) {
     if (flawless() || drawings >= kDrawingsCompared) break;
@@ -310,8 +322,8 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
       ++drawings;
       for (finished_drawing& f : finished) {
         auto after = std::upper_bound(
-            kept.begin(), kept.end(), f.faults,
-            [](int faults, const finished_drawing& k) { return faults < k.faults; });
+            kept.begin(), kept.end(), f.score,
+            [](const drawing_score& score, const finished_drawing& k) { return score < k.score; });
         if (std::size_t(after - kept.begin()) >= kDrawingsPolished) continue;
         kept.insert(after, std::move(f));
         if (kept.size() > kDrawingsPolished) kept.pop_back();
@@ -327,9 +339,9 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   for (finished_drawing& k : kept) {
     finished_drawing polished = k;
     place_names(polished.drawing, polished.named, true);
-    polished.faults = drawing_faults(polished.drawing);
-    finished_drawing& better = polished.faults <= k.faults ? polished : k;
-    if (!best || better.faults < best->faults) best = std::move(better);
+    polished.score = score_of(polished.drawing);
+    finished_drawing& better = polished.score <= k.score ? polished : k;
+    if (!best || better.score < best->score) best = std::move(better);
   }
   d = std::move(best->drawing);
   return true;
@@ -747,17 +759,22 @@ bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned,
   std::set<int> chosen = take_places(d, places, nodes, joining, movable);
   // Step 6: bends where arrowheads would meet or lines cross shapes; then
   // the names, against the lines as drawn. Each drawing is finished in up
-  // to four ways: boundary points where Graphviz put them or on the frame's
+  // to six ways: boundary points where Graphviz put them or on the frame's
   // edges (`place_boundaries_on_edges`), flows between the same two shapes
-  // as Graphviz placed their names or fanned out (`fan_parallel_flows`).
-  // A way that leaves a shape or point outside the frame is no drawing.
+  // as Graphviz placed their names, fanned out from the bisector or on
+  // rails (`fan_parallel_flows`). A way that leaves a shape or point
+  // outside the frame is no drawing.
+  bool parallel_flows = false;
+  for (const auto& [ends, flows] : joining) parallel_flows = parallel_flows || flows > 1;
+  std::vector<std::optional<fan_shape>> fans{std::nullopt};
+  if (parallel_flows) fans.insert(fans.end(), {fan_shape::bisector, fan_shape::rails});
   for (bool on_edges : {true, false}) {
     if (!on_edges && open_boundaries.empty()) continue;
-    for (bool fanned : {false, true}) {
+    for (std::optional<fan_shape> fan : fans) {
       model_diagram trial = d;
       std::set<std::string> trial_movable = movable;
       if (on_edges) place_boundaries_on_edges(trial, open_boundaries);
-      if (fanned) fan_parallel_flows(trial, trial_movable);
+      if (fan) fan_parallel_flows(trial, trial_movable, *fan);
       bend_flows_clear(trial, trial_movable);
       place_names(trial, chosen);
       std::string outside = outside_the_frame(trial);
@@ -765,8 +782,8 @@ bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned,
         problem = outside;
         continue;
       }
-      int faults = drawing_faults(trial);
-      finished.push_back({faults, std::move(trial), chosen});
+      drawing_score score = score_of(trial);
+      finished.push_back({score, std::move(trial), chosen});
     }
   }
   return !finished.empty();

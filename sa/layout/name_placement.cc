@@ -193,19 +193,23 @@ void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough) {
     for (std::size_t i = 0; i < names.size(); ++i) {
       name_of& n = names[i];
       if (!n.chosen) continue;
-      spot start = n.now;  // where Graphviz, or the pass before, put it
+      // A name stays on the page (a diagram file holds no name outside the
+      // frame): a place past the edge is tried where the name would be
+      // drawn, moved back inside, so that what it meets there is counted.
+      auto on_page = [&](spot c) {
+        return spot{std::clamp(c.x, n.hw, kFrameWidth - n.hw),
+                    std::clamp(c.y, n.hh, kFrameHeight - n.hh)};
+      };
+      spot start = on_page(n.now);  // where Graphviz, or the pass before, put it
       spot best = start;
       double best_cost = cost_of(start, i, start, names, others, room);
       auto try_place = [&](spot c) {
+        c = on_page(c);
         double k = cost_of(c, i, start, names, others, room, best_cost);
         if (k < best_cost) best_cost = k, best = c;
       };
       along_own_line(n, thorough, try_place);
       if (best_cost >= 1e6 && thorough && pass == passes - 1) around_line_middle(n, try_place);
-      // Where every place meets something, the name still stays on the page:
-      // a diagram file holds no name outside the frame.
-      best.x = std::clamp(best.x, n.hw, kFrameWidth - n.hw);
-      best.y = std::clamp(best.y, n.hh, kFrameHeight - n.hh);
       n.now = best;
       others.boxes[i] = n.box_at(best);
       others.placed[i] = true;

@@ -8,15 +8,20 @@
 
 #include "sa/geometry/page.h"
 #include "sa/layout/layout.h"
+#include "sa/layout/new_splitters.h"
 #include "sa/layout/shape_boxes.h"
 
 namespace {
 
-constexpr double kNameGap = 60;  // between two names of one fan
+constexpr double kNameGap = 60;        // between two names of one fan
+constexpr double kRailFromEnd = 0.25;  // where a rail's bends are along its line
 
 }  // namespace
 
-void fan_parallel_flows(model_diagram& d, const std::set<std::string>& movable) {
+void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_shape shape) {
+  const bool rails = shape == fan_shape::rails;
+  new_splitters numbers(d);
+  std::vector<model_object> added;
   std::map<std::pair<std::string, std::string>, std::vector<model_object*>> pairs;
   for (model_object& f : d.objects) {
     if (!f.is_flow() || f.via.size() != 1 || !movable.count(f.via.front())) continue;
@@ -59,6 +64,24 @@ void fan_parallel_flows(model_diagram& d, const std::set<std::string>& movable) 
       x = std::clamp(x, kFrameMargin, kFrameWidth - kFrameMargin);
       y = std::clamp(y, kFrameMargin, kFrameHeight - kFrameMargin);
       r->at = model_point{x, y};
+      if (rails && numbers.room_left()) {
+        // The bends a quarter of the way from each end: the stretch between
+        // them runs beside the neighbouring flows' at the fan's spacing, so
+        // a name beside it is crossed by none of them.
+        auto rail_end = [&](double from_a) {
+          return model_point{
+              std::clamp(static_cast<int>(std::lround(a->at->x + from_a * dx + t * nx)),
+                         kFrameMargin, kFrameWidth - kFrameMargin),
+              std::clamp(static_cast<int>(std::lround(a->at->y + from_a * dy + t * ny)),
+                         kFrameMargin, kFrameHeight - kFrameMargin)};
+        };
+        bool from_a = f->from == ends.first;
+        r->at = rail_end(from_a ? kRailFromEnd : 1 - kRailFromEnd);
+        model_object second = numbers.make(rail_end(from_a ? 1 - kRailFromEnd : kRailFromEnd));
+        f->via.push_back(second.id);
+        movable.insert(second.id);
+        added.push_back(second);
+      }
       model_point box = name_box(f->name);
       const model_object* from = d.find(f->from);
       const model_object* to = d.find(f->to);
@@ -67,4 +90,6 @@ void fan_parallel_flows(model_diagram& d, const std::set<std::string>& movable) 
       f->label = model_point{x - middle.x, y - box.y / 2 - middle.y};
     }
   }
+  // Splitters go before the flows, as the reader needs.
+  d.objects.insert(d.objects.begin(), added.begin(), added.end());
 }

@@ -13,5 +13,9 @@
 // Moves the splitters named in `movable` that are the single bend of a flow
 // sharing its two ends with other such flows onto the bisector of those
 // ends, apart by the room their names need, and puts each name just above
-// its bend.
-void fan_parallel_flows(model_diagram& d, const std::set<std::string>& movable);
+// its bend. As `rails` each such flow bends twice instead, a quarter of
+// the way from each end, at the same distance from the line between the
+// ends: parallel stretches, each with room for its name beside it; the
+// second bend is a new splitter, added to `movable`.
+enum class fan_shape { bisector, rails };
+void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_shape shape);
