@@ -7,38 +7,9 @@
 #include <string>
 
 #include "sa/layout/flow_path.h"
+#include "sa/layout/layout_test_objects.h"
 
 namespace {
-
-model_object shape(model_kind kind, const std::string& id, int number, int x, int y) {
-  model_object o;
-  o.kind = kind;
-  o.id = id;
-  o.number = number;
-  o.at = model_point{x, y};
-  if (kind == model_kind::process)
-    o.radius = 400;
-  else
-    o.size = model_point{500, 250};
-  return o;
-}
-
-model_object flow(const std::string& name, const std::string& from, const std::string& to) {
-  model_object f;
-  f.kind = model_kind::flow;
-  f.name = name;
-  f.from = from;
-  f.to = to;
-  f.label = model_point{0, 0};
-  return f;
-}
-
-const model_object* find_flow(const model_diagram& d, const std::string& name) {
-  for (const model_object& o : d.objects) {
-    if (o.is_flow() && o.name == name) return &o;
-  }
-  return nullptr;
-}
 
 // A straight flow that would run through a shape between its ends gets a
 // bend of its own, and then passes clear of that shape.

@@ -156,8 +156,9 @@ void along_own_line(const name_of& n, bool thorough, Try try_place) {
 }
 
 // The places tried around the middle of a name's own line, when nothing
-// beside it is free: a name over a shape or another name hides it, so the
-// nearest free place around is better.
+// beside it is clear: a name over a shape or another name hides it, and one
+// crossed by another line or nearer it is read as that line's, so the
+// nearest clear place around is better.
 template <typename Try>
 void around_line_middle(const name_of& n, Try try_place) {
   const std::vector<spot>& points = n.own->points;
@@ -209,7 +210,7 @@ void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough) {
         if (k < best_cost) best_cost = k, best = c;
       };
       along_own_line(n, thorough, try_place);
-      if (best_cost >= 1e6 && thorough && pass == passes - 1) around_line_middle(n, try_place);
+      if (best_cost >= 1e5 && thorough && pass == passes - 1) around_line_middle(n, try_place);
       n.now = best;
       others.boxes[i] = n.box_at(best);
       others.placed[i] = true;

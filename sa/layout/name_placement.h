@@ -12,6 +12,7 @@
 // nearer its own line than any other, as close to where it is as that
 // allows. A name sits on a white ground, so its own line may run under it.
 // `thorough` (for the drawing finally kept) searches wider, moves each name
-// again against all the others, and where nothing beside its line is free
-// takes the nearest free place around it; otherwise one quick pass.
+// again against all the others, and where nothing beside its line is clear
+// of shapes, names and other lines takes the nearest clear place around
+// it; otherwise one quick pass.
 void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough = false);
