@@ -201,7 +201,6 @@ void measure_lines(const drawing_view& v, const std::vector<segment>& segments,
       if (std::hypot(heads[a].at.x - heads[b].at.x, heads[a].at.y - heads[b].at.y) < 60) {
         m.collisions.push_back("the arrowheads of " + v.obj(heads[a].flow).id() + " and " +
                                v.obj(heads[b].flow).id() + " lie on one spot");
-        ++m.blocking;
       }
     }
   }

@@ -19,8 +19,7 @@ struct drawing_metrics {
   std::vector<std::string> collisions;
   // Of the collisions, those a reader cannot see past: a flow name over a
   // shape (it hides the shape's name), a line through a shape or a route
-  // point inside one (the flow seems to pass the shape), two arrowheads on
-  // one spot (which flow ends where).
+  // point inside one (the flow seems to pass the shape).
   int blocking = 0;
   // Each flow name's distance to its own line, over its distance to the
   // nearest other line (below 1: nearer its own), the largest.

@@ -47,8 +47,8 @@ constexpr double kSmallSpreadHeight = 0.5;
 // A boundary point inside the frame weighs as much as this many crossings.
 constexpr int kInnerBoundaryWeight = 2;
 // A collision the reader cannot see past (a name over a shape, a line
-// through one, arrowheads on one spot) weighs this much more than others.
-constexpr int kBlockingWeight = 4;
+// through one) weighs this much more than others.
+constexpr int kBlockingWeight = 10;
 
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over

@@ -13,6 +13,10 @@
 
 namespace {
 
+// Between a name and the frame's line: on its white ground a name at the
+// edge hides the frame.
+constexpr double kFrameGap = 60;
+
 using spot = plane_point;
 using rect = plane_box;
 
@@ -109,7 +113,8 @@ double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& na
   for (std::size_t j = 0; j < names.size(); ++j) {
     if (j != i && others.placed[j] && r.meets(others.boxes[j])) penalty += 1e6;
   }
-  if (!box_inside_frame(r.x0, r.y0, r.x1, r.y1)) penalty += 1e6;
+  if (!box_inside_frame(r.x0 - kFrameGap, r.y0 - kFrameGap, r.x1 + kFrameGap, r.y1 + kFrameGap))
+    penalty += 1e6;
   if (penalty >= bound) return penalty;
   double mine = 1e18, other = 1e18;
   for (const line_of& l : room.lines) {
@@ -198,8 +203,8 @@ void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough) {
       // frame): a place past the edge is tried where the name would be
       // drawn, moved back inside, so that what it meets there is counted.
       auto on_page = [&](spot c) {
-        return spot{std::clamp(c.x, n.hw, kFrameWidth - n.hw),
-                    std::clamp(c.y, n.hh, kFrameHeight - n.hh)};
+        return spot{std::clamp(c.x, n.hw + kFrameGap, kFrameWidth - n.hw - kFrameGap),
+                    std::clamp(c.y, n.hh + kFrameGap, kFrameHeight - n.hh - kFrameGap)};
       };
       spot start = on_page(n.now);  // where Graphviz, or the pass before, put it
       spot best = start;
