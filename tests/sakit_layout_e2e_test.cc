@@ -134,6 +134,9 @@ void expect_drawable(const std::string& dir, bool no_collisions = false) {
       for (const std::string& l : lines) w = std::max(w, text_width(l));
       double h = double(lines.size()) * kNameLeading;
       box name{nx - w / 2.0, ny - h / 2, nx + w / 2.0, ny + h / 2};
+      // On its white ground a name at the frame's edge would hide the frame.
+      EXPECT_TRUE(name.x0 > 0 && name.y0 > 0 && name.x1 < 11000 && name.y1 < 8000)
+          << f.id() << " \"" << f.name << "\" on the frame's edge";
       for (std::size_t i = 0; i < shapes.size(); ++i) {
         EXPECT_FALSE(overlap(name, shapes[i]))
             << f.id() << " \"" << f.name << "\" over " << owners[i]->id();
