@@ -76,36 +76,45 @@ bool bend_works(const model_diagram& d, const model_object& f, const model_objec
          !meets_other_shape(d, r, centre(to), "", to.id);
 }
 
-// Moves the last splitter of a flow, one the layout placed, step by step
-// along `direction` (a unit vector) either way, at most `most_on` forward
-// and `most_back` back, until the flow's arrowhead is clear and its last
-// lines pass no other shape; `from` is the flow's start or the bend before.
-// False, with the splitter back in place, when no step works.
-bool move_bend(model_diagram& d, model_object& f, const model_object* from, model_object& splitter,
-               plane_point direction, double most_back = 1e9, double most_on = 1e9) {
+// Moves a bend the layout placed from where it is, 100 units at a time
+// along `direction` (a unit vector), forward then back, at most `most_on`
+// forward and `most_back` back and never near the frame's edge, to the
+// first place where `works` (asked with the bend already there) holds. False,
+// with the bend back in place, when none does.
+template <typename Works>
+bool step_bend(model_object& bend, plane_point direction, double most_back, double most_on,
+               Works works) {
   constexpr int kStep = 100, kSteps = 20;
-  const model_object* to = d.find(f.to);
-  if (!placed(from) || !placed(to)) return false;
-  model_point start = *splitter.at;
+  model_point start = *bend.at;
   for (int step = 1; step <= kSteps; ++step) {
     for (int side : {1, -1}) {
       if (step * kStep > (side > 0 ? most_on : most_back)) continue;
       model_point p{start.x + static_cast<int>(std::lround(side * step * kStep * direction.x)),
                     start.y + static_cast<int>(std::lround(side * step * kStep * direction.y))};
       if (!well_inside_frame(p)) continue;
-      splitter.at = p;
-      if (bend_works(d, f, *from, *to, p)) return true;
+      bend.at = p;
+      if (works(p)) return true;
     }
   }
-  splitter.at = start;
+  bend.at = start;
   return false;
 }
 
+// Moves the last splitter of a flow, one the layout placed, until the
+// flow's arrowhead is clear and its last lines pass no other shape; `from`
+// is the flow's start or the bend before.
+bool move_bend(model_diagram& d, model_object& f, const model_object* from, model_object& splitter,
+               plane_point direction, double most_back = 1e9, double most_on = 1e9) {
+  const model_object* to = d.find(f.to);
+  if (!placed(from) || !placed(to)) return false;
+  return step_bend(splitter, direction, most_back, most_on,
+                   [&](model_point p) { return bend_works(d, f, *from, *to, p); });
+}
+
 // The first bend of a rail, when the line to it from the flow's start
-// passes another shape: slid along the rail, step by step either way, until
-// neither line at it does. Left in place when no step works.
+// passes another shape: slid along the rail until neither line at it does.
+// Left in place when no step works.
 void slide_first_bend(model_diagram& d, model_object& f, plane_point along) {
-  constexpr int kStep = 100, kSteps = 20;
   const model_object* start = d.find(f.from);
   model_object* first = d.find(f.via[0]);
   const model_object* second = d.find(f.via[1]);
@@ -115,17 +124,7 @@ void slide_first_bend(model_diagram& d, model_object& f, plane_point along) {
     return !meets_other_shape(d, centre(*start), r, start->id, "") &&
            !meets_other_shape(d, r, centre(*second), "", "");
   };
-  model_point was = *first->at;
-  if (clear(was)) return;
-  for (int step = 1; step <= kSteps; ++step) {
-    for (int side : {1, -1}) {
-      model_point p{was.x + static_cast<int>(std::lround(side * step * kStep * along.x)),
-                    was.y + static_cast<int>(std::lround(side * step * kStep * along.y))};
-      if (!well_inside_frame(p) || !clear(p)) continue;
-      first->at = p;
-      return;
-    }
-  }
+  if (!clear(*first->at)) step_bend(*first, along, 1e9, 1e9, clear);
 }
 
 // A bend for a straight flow: a point the flow's last line comes from,

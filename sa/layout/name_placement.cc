@@ -96,11 +96,11 @@ struct placed_names {
   std::vector<bool> placed;
 };
 
-// What a place costs name `i`: a shape met weighs most (a name on its white
-// ground hides the shape's own name, and a reader follows the shapes first),
-// then another name or the frame's edge, then another flow's line through it
-// or nearer than its own; then the distance to its own line and, a little,
-// to `start`.
+// What a place costs name `i` (a place on the page, clear of the frame's
+// line): a shape met weighs most (a name on its white ground hides the
+// shape's own name, and a reader follows the shapes first), then another
+// name, then another flow's line through it or nearer than its own; then the
+// distance to its own line and, a little, to `start`.
 // Every part adds, so once the sum reaches `bound` (the best place found so
 // far) the rest is not counted: the place cannot win.
 double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& names,
@@ -113,8 +113,6 @@ double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& na
   for (std::size_t j = 0; j < names.size(); ++j) {
     if (j != i && others.placed[j] && r.meets(others.boxes[j])) penalty += 1e6;
   }
-  if (!box_inside_frame(r.x0 - kFrameGap, r.y0 - kFrameGap, r.x1 + kFrameGap, r.y1 + kFrameGap))
-    penalty += 1e6;
   if (penalty >= bound) return penalty;
   double mine = 1e18, other = 1e18;
   for (const line_of& l : room.lines) {

@@ -92,8 +92,7 @@ std::optional<std::string> pinned_clause(std::string_view text, int line,
     auto text_of = [&](std::size_t i) {
       return l.substr(words[i].start, words[i].end - words[i].start);
     };
-    if (k + 2 >= words.size() || text_of(k) != clause_word || !is_number(text_of(k + 1)) ||
-        !is_number(text_of(k + 2)))
+    if (text_of(k) != clause_word || !is_number(text_of(k + 1)) || !is_number(text_of(k + 2)))
       continue;
     std::size_t from = words[k].start, to = words[k + 2].end;
     if (!at) {
