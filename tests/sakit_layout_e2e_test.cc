@@ -334,6 +334,22 @@ TEST(SakitLayout, AnUnchangedModelGivesTheSameBytesOnTheNextRuns) {
   }
 }
 
+// A busy level 0 (car rental: 16 shapes and 39 flows, 7 of them the
+// renter's): placed one after another, some names took the
+// only free place another name had; placed together, no name lies over
+// another.
+TEST(SakitLayout, NamesOfABusyDiagramKeepOffOneAnother) {
+  temp_dir dir;
+  fs::copy_file(source_dir() + "/tests/fixtures/gallery/car-rental.sa", dir.file("m.sa"));
+  program_run r = sakit({"layout", "m.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  for (const project_diagram& d : diagrams_in(dir.path(), {}).diagrams) {
+    for (const std::string& c : measure_drawing(d).collisions) {
+      EXPECT_EQ(c.find("lie over each other"), std::string::npos) << d.file << ": " << c;
+    }
+  }
+}
+
 // Eighteen shapes whose 33 flows have names of 25 to 45 characters: the
 // names do not leave room to keep every one apart from every shape while the
 // shapes settle, so the names yield and are placed afterwards. The diagram

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 
 struct plane_point {
   double x, y;
@@ -43,6 +44,21 @@ inline bool segment_meets_box(plane_point a, plane_point b, const plane_box& r) 
     if (t0 > t1) return false;
   }
   return true;
+}
+
+// The distance from a box to the segment from a to b: 0 when the segment
+// enters it, else the least of the corners' distances to the segment and
+// the segment's ends' distances to the box.
+inline double box_distance_to_segment(const plane_box& r, plane_point a, plane_point b) {
+  if (segment_meets_box(a, b, r)) return 0;
+  double d = std::min(
+      std::min(distance_to_segment({r.x0, r.y0}, a, b), distance_to_segment({r.x1, r.y0}, a, b)),
+      std::min(distance_to_segment({r.x0, r.y1}, a, b), distance_to_segment({r.x1, r.y1}, a, b)));
+  for (plane_point e : {a, b}) {
+    double ex = e.x - std::clamp(e.x, r.x0, r.x1), ey = e.y - std::clamp(e.y, r.y0, r.y1);
+    d = std::min(d, std::sqrt(ex * ex + ey * ey));
+  }
+  return d;
 }
 
 // True when the segments a-b and c-d cross properly: each passes strictly

@@ -206,12 +206,14 @@ void measure_lines(const drawing_view& v, const std::vector<segment>& segments,
   }
 }
 
-// The flow names: off the shapes and notes, crossed by no other line,
-// nearest their own line.
+// The flow names: off the shapes, the notes and one another, crossed by no
+// other line, and at most half as far from their own line as from any
+// other (so that a reader takes each name for its own line's).
 void measure_names(const drawing_view& v, const std::vector<segment>& segments,
                    drawing_metrics& m) {
   double total_distance = 0;
   int named = 0;
+  std::vector<std::pair<box, int>> placed;
   for (std::size_t i = 0; i < v.d.objects.size(); ++i) {
     const project_object& f = v.d.objects[i];
     if (!f.is_flow() || f.name.empty() || f.source < 0 || f.destination < 0) continue;
@@ -229,20 +231,27 @@ void measure_names(const drawing_view& v, const std::vector<segment>& segments,
       if (note.letter == 'D' && overlap(label, note_box(note)))
         m.collisions.push_back("the name of " + f.id() + " lies over note " + note.id());
     }
+    for (const auto& [other_label, other_flow] : placed) {
+      if (overlap(label, other_label))
+        m.collisions.push_back("the names of " + v.obj(other_flow).id() + " and " + f.id() +
+                               " lie over each other");
+    }
+    placed.push_back({label, static_cast<int>(i)});
     double own = 1e18, other = 1e18;
     for (const segment& s : segments) {
-      double dist = distance_to_segment(c, s.a, s.b);
+      double dist = box_distance_to_segment(label, s.a, s.b);
       if (s.flow == static_cast<int>(i)) {
         own = std::min(own, dist);
       } else {
         other = std::min(other, dist);
-        if (segment_meets_box(s.a, s.b, label)) {
+        if (dist == 0) {
           m.collisions.push_back("the name of " + f.id() + " is crossed by " + v.obj(s.flow).id());
         }
       }
     }
-    if (own > other) {
-      m.collisions.push_back("the name of " + f.id() + " lies nearer another flow's line");
+    if (other > 0 && 2 * own > other) {
+      m.collisions.push_back("the name of " + f.id() +
+                             " lies more than half as far from its own line as from another");
     }
     if (other < 1e17)
       m.worst_label_ratio = std::max(m.worst_label_ratio, own / std::max(other, 1.0));

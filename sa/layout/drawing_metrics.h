@@ -21,8 +21,8 @@ struct drawing_metrics {
   // shape (it hides the shape's name), a line through a shape or a route
   // point inside one (the flow seems to pass the shape).
   int blocking = 0;
-  // Each flow name's distance to its own line, over its distance to the
-  // nearest other line (below 1: nearer its own), the largest.
+  // Each flow name's box's distance to its own line, over its distance to
+  // the nearest other line (at most 0.5: plainly its own line's), the largest.
   double worst_label_ratio = 0;
   double mean_label_distance = 0;          // diagram units
   double area_used = 0;                    // the shapes' bounding box over the frame
@@ -31,7 +31,8 @@ struct drawing_metrics {
 
 // The metrics of one diagram. Collisions: shapes outside the frame or over
 // each other (with `clearance`), a line through a shape other than its ends,
-// a route point inside a shape, a flow name over a shape or crossed by
-// another flow's line, a name nearer another line than its own, a note over
+// a route point inside a shape, a flow name over a shape, over another
+// name or crossed by another flow's line, a name more than half as far from
+// its own line as from another, a note over
 // a shape, a name split inside a word, two arrowheads on one spot.
 drawing_metrics measure_drawing(const project_diagram& d, int clearance = 0);

@@ -52,7 +52,8 @@ constexpr int kBlockingWeight = 10;
 
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
-// shapes or crossed or nearer another line, arrowheads on one spot), as the
+// shapes or names, crossed by another line or not plainly nearest their
+// own, arrowheads on one spot), as the
 // drawing's reader would count them; flows bent far out of their way and
 // boundary points inside the frame count too. Of two drawings with as many
 // faults, the one with fewer crossings reads better: lines that cross are

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <random>
+#include <set>
+#include <utility>
 #include <vector>
 
 #include "sa/geometry/name_fit.h"
@@ -96,11 +99,19 @@ struct placed_names {
   std::vector<bool> placed;
 };
 
+// A name stays on the page (a diagram file holds no name outside the
+// frame): a place past the edge is tried where the name would be drawn,
+// moved back inside, so that what it meets there is counted.
+spot on_page(const name_of& n, spot c) {
+  return spot{std::clamp(c.x, n.hw + kFrameGap, kFrameWidth - n.hw - kFrameGap),
+              std::clamp(c.y, n.hh + kFrameGap, kFrameHeight - n.hh - kFrameGap)};
+}
+
 // What a place costs name `i` (a place on the page, clear of the frame's
 // line): a shape met weighs most (a name on its white ground hides the
 // shape's own name, and a reader follows the shapes first), then another
-// name, then another flow's line through it or nearer than its own; then the
-// distance to its own line and, a little, to `start`.
+// name, then another flow's line through it or less than twice as far from
+// it as its own; then the distance to its own line and, a little, to `start`.
 // Every part adds, so once the sum reaches `bound` (the best place found so
 // far) the rest is not counted: the place cannot win.
 double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& names,
@@ -114,21 +125,34 @@ double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& na
     if (j != i && others.placed[j] && r.meets(others.boxes[j])) penalty += 1e6;
   }
   if (penalty >= bound) return penalty;
-  double mine = 1e18, other = 1e18;
+  // Its own line: how near the name's middle is (the pull), and how near
+  // its box (the rule below).
+  double pull = 1e18, mine = 1e18;
+  for (std::size_t k = 0; k + 1 < n.own->points.size(); ++k) {
+    pull = std::min(pull, distance_to_segment(c, n.own->points[k], n.own->points[k + 1]));
+    mine = std::min(mine, box_distance_to_segment(r, n.own->points[k], n.own->points[k + 1]));
+  }
+  // Another line through the box, or less than twice as far from it as its
+  // own line: the name reads as that line's. The middle's distance less the
+  // half diagonal is as near as the box can be, which spares most lines the
+  // box's own distance.
+  const double reach = n.hw + n.hh;
+  bool nearer = false;
   for (const line_of& l : room.lines) {
+    if (&l == n.own) continue;
     for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
-      double dist = distance_to_segment(c, l.points[k], l.points[k + 1]);
-      if (&l == n.own) {
-        mine = std::min(mine, dist);
-      } else {
-        other = std::min(other, dist);
-        if (segment_meets_box(l.points[k], l.points[k + 1], r)) penalty += 1e5;
-      }
+      double least = distance_to_segment(c, l.points[k], l.points[k + 1]) - reach;
+      if (least > 0 && least >= 2 * mine) continue;
+      double dist = box_distance_to_segment(r, l.points[k], l.points[k + 1]);
+      if (dist == 0)
+        penalty += 1e5;
+      else if (2 * mine > dist)
+        nearer = true;
     }
     if (penalty >= bound) return penalty;
   }
-  if (mine >= other) penalty += 1e5;
-  return penalty + mine + 0.05 * std::hypot(c.x - start.x, c.y - start.y);
+  if (nearer) penalty += 1e5;
+  return penalty + pull + 0.05 * std::hypot(c.x - start.x, c.y - start.y);
 }
 
 // The places tried along a name's own line: from the middle of each segment
@@ -178,6 +202,159 @@ void around_line_middle(const name_of& n, Try try_place) {
   }
 }
 
+// The faults a name's place brings, in the drawing's own measure (a name
+// over a shape weighs most; a name over a name, a line through it or a line
+// less than twice as far from it as its own, two each), and a little for its
+// distance from its own line and from `start`, so that of places with as
+// many faults the nearest wins. Names are not counted: they move.
+// Every part adds, so counting stops once the sum reaches `bound`.
+double fixed_faults_at(spot c, std::size_t i, spot start, const std::vector<name_of>& names,
+                       const std::vector<bool>& moving, const drawing_room& room, double bound) {
+  const name_of& n = names[i];
+  rect r = n.box_at(c);
+  double faults = 0;
+  for (const rect& sh : room.shapes) faults += r.meets(sh) ? 12 : 0;
+  for (std::size_t j = 0; j < names.size(); ++j) {
+    if (j != i && !moving[j] && r.meets(names[j].box_at(names[j].now))) faults += 2;
+  }
+  if (faults >= bound) return faults;
+  double pull = 1e18, mine = 1e18;
+  for (std::size_t k = 0; k + 1 < n.own->points.size(); ++k) {
+    pull = std::min(pull, distance_to_segment(c, n.own->points[k], n.own->points[k + 1]));
+    mine = std::min(mine, box_distance_to_segment(r, n.own->points[k], n.own->points[k + 1]));
+  }
+  const double reach = n.hw + n.hh;
+  bool nearer = false;
+  for (const line_of& l : room.lines) {
+    if (&l == n.own) continue;
+    for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
+      double least = distance_to_segment(c, l.points[k], l.points[k + 1]) - reach;
+      if (least > 0 && least >= 2 * mine) continue;
+      double dist = box_distance_to_segment(r, l.points[k], l.points[k + 1]);
+      if (dist == 0)
+        faults += 2;
+      else if (2 * mine > dist)
+        nearer = true;
+    }
+    if (faults >= bound) return faults;
+  }
+  if (nearer) faults += 2;
+  return faults + (pull + 0.05 * std::hypot(c.x - start.x, c.y - start.y)) / 5000;
+}
+
+// The places a name may take in the search over all names together: where
+// it is, and the best few of those along and around its own line.
+struct name_choices {
+  std::vector<spot> places;
+  std::vector<double> faults;  // fixed_faults_at each place
+  std::size_t now = 0;         // index of the place it takes
+};
+
+constexpr std::size_t kChoicesPerName = 48;
+
+// A name over another hides letters of one of them, which a line under a
+// name does not: it weighs three line faults.
+constexpr double kNameOverName = 6;
+
+name_choices choices_of(std::size_t i, spot start, const std::vector<name_of>& names,
+                        const std::vector<bool>& moving, const drawing_room& room) {
+  struct scored {
+    double faults;
+    spot at;
+    std::size_t order;
+  };
+  // The places to try, each once, in the order tried: where it is, then
+  // along and around its own line.
+  std::vector<spot> tried;
+  std::set<std::pair<double, double>> seen;
+  auto add = [&](spot c) {
+    c = on_page(names[i], c);
+    if (seen.insert({c.x, c.y}).second) tried.push_back(c);
+  };
+  add(names[i].now);
+  along_own_line(names[i], true, add);
+  around_line_middle(names[i], add);
+  // The place it holds stays first, whatever it costs; of the rest the
+  // cheapest, ties in the order tried. A place that cannot beat the worst
+  // of those kept so far is not counted through.
+  auto later_or_dearer = [](const scored& a, const scored& b) {
+    return a.faults != b.faults ? a.faults < b.faults : a.order < b.order;
+  };
+  std::vector<scored> best;  // a max-heap by later_or_dearer
+  const double inf = std::numeric_limits<double>::infinity();
+  for (std::size_t t = 1; t < tried.size(); ++t) {
+    double bound = best.size() + 1 < kChoicesPerName ? inf : best.front().faults;
+    double f = fixed_faults_at(tried[t], i, start, names, moving, room, bound);
+    if (f >= bound) continue;
+    best.push_back({f, tried[t], t});
+    std::push_heap(best.begin(), best.end(), later_or_dearer);
+    if (best.size() + 1 > kChoicesPerName) {
+      std::pop_heap(best.begin(), best.end(), later_or_dearer);
+      best.pop_back();
+    }
+  }
+  std::sort(best.begin(), best.end(), later_or_dearer);
+  name_choices ch;
+  ch.places.push_back(tried[0]);
+  ch.faults.push_back(fixed_faults_at(tried[0], i, start, names, moving, room, inf));
+  for (const scored& s : best) {
+    ch.places.push_back(s.at);
+    ch.faults.push_back(s.faults);
+  }
+  return ch;
+}
+
+// Moves the chosen names together, not one at a time: a name that holds a
+// good place may give it up for one nearly as good, so that another finds
+// room. Threshold accepting (a move that adds less than the threshold is
+// taken; the threshold falls to nothing) with a fixed seed, so the same
+// drawing gives the same places everywhere. Keeps the best set of places
+// found, never worse than where the names came in.
+void settle_names_together(std::vector<name_of>& names, const drawing_room& room) {
+  std::vector<std::size_t> movable;
+  std::vector<bool> moving(names.size(), false);
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (names[i].chosen) movable.push_back(i), moving[i] = true;
+  }
+  if (movable.empty()) return;
+  std::vector<name_choices> choices(names.size());
+  for (std::size_t i : movable) choices[i] = choices_of(i, names[i].now, names, moving, room);
+  auto box_of = [&](std::size_t i, std::size_t c) { return names[i].box_at(choices[i].places[c]); };
+  auto name_overlaps = [&](std::size_t i, std::size_t c) {
+    rect r = box_of(i, c);
+    int count = 0;
+    for (std::size_t j : movable) {
+      if (j != i && r.meets(box_of(j, choices[j].now))) ++count;
+    }
+    return count;
+  };
+  double total = 0;
+  for (std::size_t i : movable)
+    total += choices[i].faults[0] + kNameOverName / 2 * name_overlaps(i, 0);
+  double best_total = total;
+  std::vector<std::size_t> best_places(names.size(), 0);
+
+  std::mt19937 pick(29);  // its numbers are fixed by the standard
+  const int moves = 400 * static_cast<int>(movable.size());
+  for (int m = 0; m < moves; ++m) {
+    double threshold = 3.0 * (1.0 - double(m) / (0.8 * moves));
+    std::size_t i = movable[pick() % movable.size()];
+    name_choices& ch = choices[i];
+    std::size_t c = pick() % ch.places.size();
+    if (c == ch.now) continue;
+    double change = ch.faults[c] - ch.faults[ch.now] +
+                    kNameOverName * (name_overlaps(i, c) - name_overlaps(i, ch.now));
+    if (change >= std::max(threshold, 0.0) && change >= 0) continue;
+    ch.now = c;
+    total += change;
+    if (total < best_total - 1e-9) {
+      best_total = total;
+      for (std::size_t j : movable) best_places[j] = choices[j].now;
+    }
+  }
+  for (std::size_t i : movable) names[i].now = choices[i].places[best_places[i]];
+}
+
 }  // namespace
 
 void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough) {
@@ -189,36 +366,25 @@ void place_names(model_diagram& d, const std::set<int>& chosen, bool thorough) {
     others.boxes[i] = names[i].box_at(names[i].now);
     others.placed[i] = true;
   }
-  // A first pass places the names in turn; when thorough, later passes move
-  // each once more against all the others, so that an early name does not
-  // keep a place a later one needed more.
-  const int passes = thorough ? 3 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    for (std::size_t i = 0; i < names.size(); ++i) {
-      name_of& n = names[i];
-      if (!n.chosen) continue;
-      // A name stays on the page (a diagram file holds no name outside the
-      // frame): a place past the edge is tried where the name would be
-      // drawn, moved back inside, so that what it meets there is counted.
-      auto on_page = [&](spot c) {
-        return spot{std::clamp(c.x, n.hw + kFrameGap, kFrameWidth - n.hw - kFrameGap),
-                    std::clamp(c.y, n.hh + kFrameGap, kFrameHeight - n.hh - kFrameGap)};
-      };
-      spot start = on_page(n.now);  // where Graphviz, or the pass before, put it
-      spot best = start;
-      double best_cost = cost_of(start, i, start, names, others, room);
-      auto try_place = [&](spot c) {
-        c = on_page(c);
-        double k = cost_of(c, i, start, names, others, room, best_cost);
-        if (k < best_cost) best_cost = k, best = c;
-      };
-      along_own_line(n, thorough, try_place);
-      if (best_cost >= 1e5 && thorough && pass == passes - 1) around_line_middle(n, try_place);
-      n.now = best;
-      others.boxes[i] = n.box_at(best);
-      others.placed[i] = true;
-    }
+  // One pass places the names in turn, each where it is best among those
+  // placed before it; when thorough, the names then move together.
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    name_of& n = names[i];
+    if (!n.chosen) continue;
+    spot start = on_page(n, n.now);  // where Graphviz put it, or the earlier drawing
+    spot best = start;
+    double best_cost = cost_of(start, i, start, names, others, room);
+    auto try_place = [&](spot c) {
+      c = on_page(n, c);
+      double k = cost_of(c, i, start, names, others, room, best_cost);
+      if (k < best_cost) best_cost = k, best = c;
+    };
+    along_own_line(n, false, try_place);
+    n.now = best;
+    others.boxes[i] = n.box_at(best);
+    others.placed[i] = true;
   }
+  if (thorough) settle_names_together(names, room);
   for (const name_of& n : names) {
     n.flow->label = model_point{static_cast<int>(std::lround(n.now.x - n.middle.x)),
                                 static_cast<int>(std::lround(n.now.y - n.middle.y))};
