@@ -252,6 +252,7 @@ void measure_names(const drawing_view& v, const std::vector<segment>& segments,
     if (other > 0 && 2 * own > other) {
       m.collisions.push_back("the name of " + f.id() +
                              " lies more than half as far from its own line as from another");
+      ++m.unclear_names;
     }
     if (other < 1e17)
       m.worst_label_ratio = std::max(m.worst_label_ratio, own / std::max(other, 1.0));

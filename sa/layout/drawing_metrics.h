@@ -21,6 +21,9 @@ struct drawing_metrics {
   // shape (it hides the shape's name), a line through a shape or a route
   // point inside one (the flow seems to pass the shape).
   int blocking = 0;
+  // Of the collisions, the names more than half as far from their own line
+  // as from another (but not crossed by it).
+  int unclear_names = 0;
   // Each flow name's box's distance to its own line, over its distance to
   // the nearest other line (at most 0.5: plainly its own line's), the largest.
   double worst_label_ratio = 0;

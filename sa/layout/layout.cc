@@ -78,8 +78,11 @@ drawing_score score_of(const model_diagram& d) {
     inner_boundaries +=
         o.at->x != 0 && o.at->x != kFrameWidth && o.at->y != 0 && o.at->y != kFrameHeight;
   }
-  return {m.crossings + 2 * static_cast<int>(m.collisions.size()) + kBlockingWeight * m.blocking +
-              static_cast<int>(m.detours.size()) + kInnerBoundaryWeight * inner_boundaries,
+  // A name not plainly nearest its own line is still read by its own line
+  // more often than not: it weighs one crossing, not two.
+  return {m.crossings + 2 * static_cast<int>(m.collisions.size()) - m.unclear_names +
+              kBlockingWeight * m.blocking + static_cast<int>(m.detours.size()) +
+              kInnerBoundaryWeight * inner_boundaries,
           m.crossings};
 }
 
