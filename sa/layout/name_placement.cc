@@ -27,6 +27,7 @@ using rect = plane_box;
 struct line_of {
   const model_object* flow;
   std::vector<spot> points;
+  std::vector<rect> spans;  // each segment's bounding box
 };
 
 // A flow's name: the point its offset counts from, its half size, its line,
@@ -65,7 +66,12 @@ drawing_room room_of(const model_diagram& d) {
   }
   for (const model_object& f : d.objects) {
     if (!f.is_flow()) continue;
-    line_of l{&f, drawn_path(d, f)};
+    line_of l{&f, drawn_path(d, f), {}};
+    for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
+      spot p = l.points[k], q = l.points[k + 1];
+      l.spans.push_back(
+          {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)});
+    }
     if (l.points.size() >= 2) room.lines.push_back(l);
   }
   return room;
@@ -107,6 +113,52 @@ spot on_page(const name_of& n, spot c) {
               std::clamp(c.y, n.hh + kFrameGap, kFrameHeight - n.hh - kFrameGap)};
 }
 
+// A name's box at a place against the flows' lines.
+struct lines_at_place {
+  double pull = 1e18;    // from the name's middle to its own line
+  double mine = 1e18;    // from its box to its own line
+  int through = 0;       // segments of other lines through the box
+  bool nearer = false;   // another line less than twice as far as its own
+  bool stopped = false;  // counting stopped at `enough` lines through
+};
+
+// Another line through the box, or less than twice as far from it as its
+// own line, makes the name read as that line's. The middle's distance less
+// the half diagonal is as near as the box can be, and a segment's bounding
+// box as near as the segment: most lines need neither the box's distance
+// nor the segment's.
+lines_at_place lines_at(spot c, const rect& r, const name_of& n, const drawing_room& room,
+                        double enough) {
+  lines_at_place a;
+  for (std::size_t k = 0; k + 1 < n.own->points.size(); ++k) {
+    a.pull = std::min(a.pull, distance_to_segment(c, n.own->points[k], n.own->points[k + 1]));
+    a.mine = std::min(a.mine, box_distance_to_segment(r, n.own->points[k], n.own->points[k + 1]));
+  }
+  const double reach = n.hw + n.hh;
+  for (const line_of& l : room.lines) {
+    if (&l == n.own) continue;
+    for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
+      const rect& span = l.spans[k];
+      double bound_x = std::max({span.x0 - c.x, c.x - span.x1, 0.0});
+      double bound_y = std::max({span.y0 - c.y, c.y - span.y1, 0.0});
+      double least = std::max(bound_x, bound_y) - reach;
+      if (least > 0 && least >= 2 * a.mine) continue;
+      least = distance_to_segment(c, l.points[k], l.points[k + 1]) - reach;
+      if (least > 0 && least >= 2 * a.mine) continue;
+      double dist = box_distance_to_segment(r, l.points[k], l.points[k + 1]);
+      if (dist == 0)
+        ++a.through;
+      else if (2 * a.mine > dist)
+        a.nearer = true;
+    }
+    if (a.through >= enough) {
+      a.stopped = true;
+      return a;
+    }
+  }
+  return a;
+}
+
 // What a place costs name `i` (a place on the page, clear of the frame's
 // line): a shape met weighs most (a name on its white ground hides the
 // shape's own name, and a reader follows the shapes first), then another
@@ -125,34 +177,10 @@ double cost_of(spot c, std::size_t i, spot start, const std::vector<name_of>& na
     if (j != i && others.placed[j] && r.meets(others.boxes[j])) penalty += 1e6;
   }
   if (penalty >= bound) return penalty;
-  // Its own line: how near the name's middle is (the pull), and how near
-  // its box (the rule below).
-  double pull = 1e18, mine = 1e18;
-  for (std::size_t k = 0; k + 1 < n.own->points.size(); ++k) {
-    pull = std::min(pull, distance_to_segment(c, n.own->points[k], n.own->points[k + 1]));
-    mine = std::min(mine, box_distance_to_segment(r, n.own->points[k], n.own->points[k + 1]));
-  }
-  // Another line through the box, or less than twice as far from it as its
-  // own line: the name reads as that line's. The middle's distance less the
-  // half diagonal is as near as the box can be, which spares most lines the
-  // box's own distance.
-  const double reach = n.hw + n.hh;
-  bool nearer = false;
-  for (const line_of& l : room.lines) {
-    if (&l == n.own) continue;
-    for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
-      double least = distance_to_segment(c, l.points[k], l.points[k + 1]) - reach;
-      if (least > 0 && least >= 2 * mine) continue;
-      double dist = box_distance_to_segment(r, l.points[k], l.points[k + 1]);
-      if (dist == 0)
-        penalty += 1e5;
-      else if (2 * mine > dist)
-        nearer = true;
-    }
-    if (penalty >= bound) return penalty;
-  }
-  if (nearer) penalty += 1e5;
-  return penalty + pull + 0.05 * std::hypot(c.x - start.x, c.y - start.y);
+  lines_at_place a = lines_at(c, r, n, room, (bound - penalty) / 1e5);
+  if (a.stopped) return bound;
+  penalty += 1e5 * a.through + (a.nearer ? 1e5 : 0);
+  return penalty + a.pull + 0.05 * std::hypot(c.x - start.x, c.y - start.y);
 }
 
 // The places tried along a name's own line: from the middle of each segment
@@ -218,28 +246,10 @@ double fixed_faults_at(spot c, std::size_t i, spot start, const std::vector<name
     if (j != i && !moving[j] && r.meets(names[j].box_at(names[j].now))) faults += 2;
   }
   if (faults >= bound) return faults;
-  double pull = 1e18, mine = 1e18;
-  for (std::size_t k = 0; k + 1 < n.own->points.size(); ++k) {
-    pull = std::min(pull, distance_to_segment(c, n.own->points[k], n.own->points[k + 1]));
-    mine = std::min(mine, box_distance_to_segment(r, n.own->points[k], n.own->points[k + 1]));
-  }
-  const double reach = n.hw + n.hh;
-  bool nearer = false;
-  for (const line_of& l : room.lines) {
-    if (&l == n.own) continue;
-    for (std::size_t k = 0; k + 1 < l.points.size(); ++k) {
-      double least = distance_to_segment(c, l.points[k], l.points[k + 1]) - reach;
-      if (least > 0 && least >= 2 * mine) continue;
-      double dist = box_distance_to_segment(r, l.points[k], l.points[k + 1]);
-      if (dist == 0)
-        faults += 2;
-      else if (2 * mine > dist)
-        nearer = true;
-    }
-    if (faults >= bound) return faults;
-  }
-  if (nearer) faults += 2;
-  return faults + (pull + 0.05 * std::hypot(c.x - start.x, c.y - start.y)) / 5000;
+  lines_at_place a = lines_at(c, r, n, room, (bound - faults) / 2);
+  if (a.stopped) return bound;
+  faults += 2.0 * a.through + (a.nearer ? 2 : 0);
+  return faults + (a.pull + 0.05 * std::hypot(c.x - start.x, c.y - start.y)) / 5000;
 }
 
 // The places a name may take in the search over all names together: where

@@ -56,13 +56,14 @@ bool push_overlaps_apart(shapes_in_play& s) {
 
 // A line keeps clear of the shapes it does not end at: the shape moves off
 // it, square to it. False when any shape was on a line.
-bool move_off_lines(shapes_in_play& s, const std::vector<placed_line>& lines) {
+bool move_off_lines(shapes_in_play& s, const std::vector<placed_line>& lines,
+                    const std::vector<std::size_t>& movable_obstacles) {
   bool apart = true;
   for (const placed_line& l : lines) {
     double lx = s.x[l.b] - s.x[l.a], ly = s.y[l.b] - s.y[l.a], len = std::sqrt(lx * lx + ly * ly);
     if (len < 1) continue;
-    for (std::size_t k = 0; k < s.size(); ++k) {
-      if (!s.obstacle[k] || s.fixed[k] || k == l.a || k == l.b) continue;
+    for (std::size_t k : movable_obstacles) {
+      if (k == l.a || k == l.b) continue;
       double t = ((s.x[k] - s.x[l.a]) * lx + (s.y[k] - s.y[l.a]) * ly) / (len * len);
       if (t <= 0 || t >= 1) continue;
       double nx = -ly / len, ny = lx / len;
@@ -122,11 +123,16 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
     s.w.push_back(sizes[i].width);
     s.h.push_back(sizes[i].height);
   }
+  // The shapes lines must pass that may move, in the order made.
+  std::vector<std::size_t> movable_obstacles;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (obstacle[k] && !fixed[k]) movable_obstacles.push_back(k);
+  }
   double left = (kFrameWidth - room_x) / 2, top = (kFrameHeight - room_y) / 2;
   bool apart = false;
   for (int round = 0; round < kRounds && !apart; ++round) {
     apart = push_overlaps_apart(s);
-    apart = move_off_lines(s, lines) && apart;
+    apart = move_off_lines(s, lines, movable_obstacles) && apart;
     if (round < kLineRoomRounds) give_lines_room(s, lines);
     for (std::size_t i = 0; i < s.size(); ++i) {
       if (fixed[i]) continue;
