@@ -169,6 +169,16 @@ std::vector<segment> flow_segments(const drawing_view& v, std::vector<arrowhead>
     }
     double gap = std::hypot(v.obj(f.destination).x - v.obj(f.source).x,
                             v.obj(f.destination).y - v.obj(f.source).y);
+    // A bend that turns the line more than square runs it back the way it
+    // came: the flow seems to go out to its name and back.
+    for (std::size_t k = 1; k + 1 < pts.size(); ++k) {
+      double ax = pts[k].x - pts[k - 1].x, ay = pts[k].y - pts[k - 1].y;
+      double bx = pts[k + 1].x - pts[k].x, by = pts[k + 1].y - pts[k].y;
+      if (ax * bx + ay * by < 0) {
+        m.detours.push_back(f.id() + " turns back at a bend");
+        break;
+      }
+    }
     if (chain.size() > 2 && drawn > kDetour * std::max(gap, kNearGap)) {
       m.detours.push_back(f.id() + " runs " + std::to_string(std::lround(drawn)) +
                           " units between ends " + std::to_string(std::lround(gap)) + " apart");

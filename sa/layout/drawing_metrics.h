@@ -13,7 +13,8 @@
 struct drawing_metrics {
   int crossings = 0;  // pairs of flow segments that cross (ends at one object excepted)
   // Flows drawn more than 1.5 times as long as the gap between their ends'
-  // centres: bent out of their way (to reach their name, round a shape).
+  // centres: bent out of their way (to reach their name, round a shape);
+  // and flows a bend turns more than square, back the way they came.
   std::vector<std::string> detours;
   // Collisions, each described for a test's message.
   std::vector<std::string> collisions;

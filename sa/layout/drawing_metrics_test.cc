@@ -55,4 +55,26 @@ TEST(DrawingMetrics, NamesOverOneAnotherOrNearerAnotherLineAreCollisions) {
   }
 }
 
+// A flow bent at a route point: a bend that turns the line more than
+// square runs it back the way it came, as if out to its name and back.
+TEST(DrawingMetrics, ABendThatTurnsTheLineBackIsADetour) {
+  struct bend_case {
+    model_point bend;
+    bool back;
+  } cases[] = {{{5000, 4000}, false}, {{9500, 5000}, true}};
+  for (const bend_case& c : cases) {
+    model_diagram d;
+    d.number = "0";
+    d.objects = {shape(model_kind::splitter, "R1", 1, c.bend.x, c.bend.y),
+                 shape(model_kind::process, "1", 1, 2000, 3000),
+                 shape(model_kind::process, "2", 2, 8000, 3000)};
+    d.objects.push_back(flow("out and back", "1", "2"));
+    d.objects.back().via = {"R1"};
+    bool turns_back = false;
+    for (const std::string& detour : measure_drawing(diagram_of_model(d, "")).detours)
+      turns_back = turns_back || detour.find("turns back") != std::string::npos;
+    EXPECT_EQ(turns_back, c.back) << "bend at " << c.bend.x << " " << c.bend.y;
+  }
+}
+
 }  // namespace
