@@ -210,10 +210,10 @@ void along_own_line(const name_of& n, bool thorough, Try try_place) {
   }
 }
 
-// The places tried around the middle of a name's own line, when nothing
-// beside it is clear: a name over a shape or another name hides it, and one
-// crossed by another line or nearer it is read as that line's, so the
-// nearest clear place around is better.
+// The places tried around the middle of a name's own line, for when
+// nothing beside it is clear: a name over a shape or another name hides it,
+// and one crossed by another line or nearer it is read as that line's, so
+// the nearest clear place around is better.
 template <typename Try>
 void around_line_middle(const name_of& n, Try try_place) {
   const std::vector<spot>& points = n.own->points;
@@ -354,7 +354,7 @@ void settle_names_together(std::vector<name_of>& names, const drawing_room& room
     if (c == ch.now) continue;
     double change = ch.faults[c] - ch.faults[ch.now] +
                     kNameOverName * (name_overlaps(i, c) - name_overlaps(i, ch.now));
-    if (change >= std::max(threshold, 0.0) && change >= 0) continue;
+    if (change >= std::max(threshold, 0.0)) continue;
     ch.now = c;
     total += change;
     if (total < best_total - 1e-9) {
