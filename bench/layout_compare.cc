@@ -1,14 +1,20 @@
 // sakit layout beside Graphviz's plain dot on the same graphs: generated
 // models of 6 to 30 objects a diagram (ten seeds each) and the example
-// projects' model texts. For each: crossings, collisions, the worst ratio of
-// a name's distance to its own line over that to the nearest other line,
-// the mean distance of a name to its line, and the share of the frame used.
+// projects' model texts; each also pinned twice and with one flow added
+// (laid out over the drawing before). For each: crossings, collisions, the
+// worst ratio of a name's distance to its own line over that to the nearest
+// other line, the mean distance of a name to its line, the share of the
+// frame used (against dot's); then, for sakit's drawing, lines through
+// shapes, the shares of the frame's width and height used, the share of
+// flows not bent out of their way, the longest flow over the gap between
+// its ends, and the layout's time in milliseconds.
 //
 //   layout_compare [MODEL.sa ...]
 #include <graphviz/cgraph.h>
 #include <graphviz/gvc.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -115,20 +121,35 @@ model_diagram by_dot(model_diagram d) {
   return d;
 }
 
+double milliseconds_since(std::chrono::steady_clock::time_point started) {
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started)
+      .count();
+}
+
 drawing_metrics measured(const model_diagram& d) {
   return measure_drawing(diagram_of_model(d, "bench.sa"));
 }
 
-void row(const std::string& what, const drawing_metrics& ours, const drawing_metrics& dot) {
+// The flows of a drawing not bent out of their way, as a share.
+double short_way_share(const drawing_metrics& m) {
+  return m.flows == 0 ? 1.0 : 1.0 - double(m.detours.size()) / m.flows;
+}
+
+void row(const std::string& what, const drawing_metrics& ours, const drawing_metrics& dot,
+         double milliseconds) {
   if (std::getenv("LAYOUT_COMPARE_VERBOSE")) {
     for (const std::string& c : ours.collisions) std::printf("  %s: %s\n", what.c_str(), c.c_str());
     for (const std::string& c : ours.detours)
       std::printf("  %s: detour: %s\n", what.c_str(), c.c_str());
   }
-  std::printf("%-22s %6d %6d %6zu %6zu %7.2f %7.2f %6.0f %6.0f %5.2f %5.2f\n", what.c_str(),
-              ours.crossings, dot.crossings, ours.collisions.size(), dot.collisions.size(),
-              ours.worst_label_ratio, dot.worst_label_ratio, ours.mean_label_distance,
-              dot.mean_label_distance, ours.area_used, dot.area_used);
+  std::printf(
+      "%-22s %6d %6d %6zu %6zu %7.2f %7.2f %6.0f %6.0f %5.2f %5.2f %4d %4.2f %4.2f %5.2f %5.2f "
+      "%6.0f\n",
+      what.c_str(), ours.crossings, dot.crossings, ours.collisions.size(), dot.collisions.size(),
+      ours.worst_label_ratio, dot.worst_label_ratio, ours.mean_label_distance,
+      dot.mean_label_distance, ours.area_used, dot.area_used, ours.lines_through_shapes,
+      ours.width_used, ours.height_used, short_way_share(ours), ours.longest_over_gap,
+      milliseconds);
 }
 
 int drawings_written = 0;
@@ -157,7 +178,10 @@ void compare(const std::string& what, const std::string& text) {
     }
     d.objects = graph;
     model_diagram ours = d;
-    if (std::optional<model_error> problem = lay_out(ours)) {
+    auto started = std::chrono::steady_clock::now();
+    std::optional<model_error> problem = lay_out(ours);
+    double took = milliseconds_since(started);
+    if (problem) {
       std::printf("%-22s sakit: %s\n", (what + " " + d.number).c_str(), problem->message.c_str());
       continue;
     }
@@ -168,7 +192,7 @@ void compare(const std::string& what, const std::string& text) {
       sized.objects[i].size = ours.objects[i].size;
     }
     model_diagram dot = by_dot(sized);
-    row(what + " " + d.number, measured(ours), measured(dot));
+    row(what + " " + d.number, measured(ours), measured(dot), took);
     // As an analyst pins: the first process in the frame's middle, the
     // first external at the left edge (against dot's unpinned drawing).
     const struct {
@@ -184,11 +208,36 @@ void compare(const std::string& what, const std::string& text) {
       if (o == pinned.objects.end() || d.number == "-1") continue;
       o->at = pin.at;
       std::string label = what + " " + d.number + " " + pin.name;
-      if (std::optional<model_error> problem = lay_out(pinned)) {
-        std::printf("%-22s sakit: %s\n", label.c_str(), problem->message.c_str());
+      started = std::chrono::steady_clock::now();
+      if (std::optional<model_error> pin_problem = lay_out(pinned)) {
+        std::printf("%-22s sakit: %s\n", label.c_str(), pin_problem->message.c_str());
         continue;
       }
-      row(label, measured(pinned), measured(dot));
+      row(label, measured(pinned), measured(dot), milliseconds_since(started));
+    }
+    // As an analyst edits: one more flow, between the first two shapes,
+    // laid out over the drawing before it.
+    std::vector<std::string> shapes;
+    for (const model_object& o : d.objects) {
+      if (o.is_shape()) shapes.push_back(o.id);
+    }
+    if (shapes.size() >= 2) {
+      model_diagram edited = d;
+      model_object added;
+      added.kind = model_kind::flow;
+      added.name = "added flow";
+      added.from = shapes[0];
+      added.to = shapes[1];
+      added.line = 1 << 20;
+      edited.objects.push_back(added);
+      auto edit_started = std::chrono::steady_clock::now();
+      if (std::optional<model_error> edit_problem = lay_out(edited, &ours)) {
+        std::printf("%-22s sakit: %s\n", (what + " " + d.number + " edit").c_str(),
+                    edit_problem->message.c_str());
+      } else {
+        row(what + " " + d.number + " edit", measured(edited), measured(dot),
+            milliseconds_since(edit_started));
+      }
     }
     // Both drawings as diagram files, to be drawn side by side with TOLVEX.
     if (const char* folder = std::getenv("LAYOUT_COMPARE_FILES")) {
@@ -237,8 +286,9 @@ void small_edits() {
 }  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("%-22s %6s %6s %6s %6s %7s %7s %6s %6s %5s %5s\n", "diagram", "cross", "dot", "coll",
-              "dot", "ratio", "dot", "dist", "dot", "area", "dot");
+  std::printf("%-22s %6s %6s %6s %6s %7s %7s %6s %6s %5s %5s %4s %4s %4s %5s %5s %6s\n", "diagram",
+              "cross", "dot", "coll", "dot", "ratio", "dot", "dist", "dot", "area", "dot", "thru",
+              "wide", "high", "short", "long", "ms");
   for (int objects : {6, 12, 18, 24, 30}) {
     for (unsigned seed = 1; seed <= 10; ++seed) {
       compare(std::to_string(objects) + " objects s" + std::to_string(seed),

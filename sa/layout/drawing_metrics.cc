@@ -179,6 +179,8 @@ std::vector<segment> flow_segments(const drawing_view& v, std::vector<arrowhead>
         break;
       }
     }
+    ++m.flows;
+    m.longest_over_gap = std::max(m.longest_over_gap, drawn / std::max(gap, kNearGap));
     if (chain.size() > 2 && drawn > kDetour * std::max(gap, kNearGap)) {
       m.detours.push_back(f.id() + " runs " + std::to_string(std::lround(drawn)) +
                           " units between ends " + std::to_string(std::lround(gap)) + " apart");
@@ -198,6 +200,7 @@ void measure_lines(const drawing_view& v, const std::vector<segment>& segments,
       if (!through_shape(s, v.obj(i))) continue;
       m.collisions.push_back(f.id() + " runs through " + v.obj(i).id());
       ++m.blocking;
+      ++m.lines_through_shapes;
     }
   }
   for (std::size_t a = 0; a < segments.size(); ++a) {

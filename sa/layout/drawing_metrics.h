@@ -16,12 +16,17 @@ struct drawing_metrics {
   // centres: bent out of their way (to reach their name, round a shape);
   // and flows a bend turns more than square, back the way they came.
   std::vector<std::string> detours;
+  int flows = 0;
+  // The longest flow's drawn length over the gap between its ends' centres
+  // (ends nearer than 1500 units counting as that far apart).
+  double longest_over_gap = 0;
   // Collisions, each described for a test's message.
   std::vector<std::string> collisions;
   // Of the collisions, those a reader cannot see past: a flow name over a
   // shape (it hides the shape's name), a line through a shape or a route
   // point inside one (the flow seems to pass the shape).
   int blocking = 0;
+  int lines_through_shapes = 0;  // of the blocking ones
   // Of the collisions, the names more than half as far from their own line
   // as from another (but not crossed by it).
   int unclear_names = 0;
