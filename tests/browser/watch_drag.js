@@ -27,8 +27,10 @@ async function until(check, what) {
     await page.goto(url + 'diagram-0.html', {waitUntil: 'load'});
     const original = fs.readFileSync(modelPath, 'utf8');
 
+    // The waits are generous: under the test build's sanitizers, beside
+    // other tests on a busy machine, ten seconds were once not enough.
     fs.writeFileSync(modelPath, original + 'process 7 "Audit"\n');
-    await page.waitForFunction(() => document.body.innerHTML.includes('Audit'), {timeout: 10000});
+    await page.waitForFunction(() => document.body.innerHTML.includes('Audit'), {timeout: 30000});
     console.log('save shown');
 
     // A page may reload once more after a save (the editor's save can come
@@ -55,7 +57,7 @@ async function until(check, what) {
     // The page comes back with the shape where it was put; a double click
     // there unpins it.
     await page.waitForFunction(() => !document.querySelector('g.obj[id="1"]').hasAttribute(
-        'transform'), {timeout: 10000});
+        'transform'), {timeout: 30000});
     const unpinned = () => !/ at \d+ \d+/.test(fs.readFileSync(modelPath, 'utf8'));
     for (let attempt = 0; attempt < 5 && !unpinned(); ++attempt) {
       await new Promise((r) => setTimeout(r, 300));
