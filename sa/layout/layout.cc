@@ -53,9 +53,9 @@ constexpr int kBlockingWeight = 10;
 // How far a drawing falls short: its crossing lines and, weighing more, its
 // collisions (shapes over each other, lines through shapes, names over
 // shapes or names, crossed by another line or not plainly nearest their
-// own, arrowheads on one spot), as the
-// drawing's reader would count them; flows bent far out of their way and
-// boundary points inside the frame count too. Of two drawings with as many
+// own, arrowheads on one spot), as the drawing's reader would count them;
+// flows bent far out of their way and boundary points inside the frame
+// count too. Of two drawings with as many
 // faults, the one with fewer crossings reads better: lines that cross are
 // what a reader follows wrongly, a name beside another line is read right
 // from its place.
