@@ -606,6 +606,47 @@ TEST(SakitLayout, FlowsBetweenTheSameTwoShapesFanOutWithoutCrossing) {
   }
 }
 
+// A hotel's context diagram: the guest has seven flows with the system,
+// the others two or three each. Wherever Graphviz's springs put the guest,
+// its flows crossed the others' or their names stood beside other lines; a
+// hand puts the system in the middle and the busiest externals left and
+// right of it, where their flows' names stack.
+constexpr const char* kHotelContext =
+    "diagram -1 \"Hotel reservations - context\"\n"
+    "process 0 \"Hotel reservation system\"\n"
+    "external G \"Guest\"\nexternal TA \"Travel agent\"\n"
+    "external CP \"Card processor\"\nexternal HK \"Housekeeping\"\n"
+    "flow \"reservation request\" G -> 0\nflow \"agent booking\" TA -> 0\n"
+    "flow \"cancellation\" G -> 0\nflow \"booking confirmation\" 0 -> G\n"
+    "flow \"agent confirmation\" 0 -> TA\nflow \"card authorisation request\" 0 -> CP\n"
+    "flow \"card authorisation\" CP -> 0\nflow \"arrival details\" G -> 0\n"
+    "flow \"registration card\" 0 -> G\nflow \"departure request\" G -> 0\n"
+    "flow \"guest folio\" 0 -> G\nflow \"settlement batch\" 0 -> CP\n"
+    "flow \"room status report\" HK -> 0\nflow \"cleaning schedule\" 0 -> HK\n"
+    "flow \"commission statement\" 0 -> TA\n";
+
+drawing_metrics laid_out_context(const std::string& model, const std::string& dir) {
+  write_file(dir + "/m.sa", model);
+  program_run r = sakit({"layout", "m.sa"}, dir);
+  EXPECT_EQ(r.status, 0) << r.err;
+  project p = diagrams_in(dir);
+  if (p.diagrams.size() != 1) {
+    ADD_FAILURE() << p.diagrams.size() << " diagrams";
+    return {};
+  }
+  return measure_drawing(p.diagrams.front());
+}
+
+TEST(SakitLayout, AContextDiagramIsDrawnAsAHandWould) {
+  temp_dir dir;
+  drawing_metrics m = laid_out_context(kHotelContext, dir.path());
+  EXPECT_EQ(m.crossings, 0);
+  for (const std::string& c : m.collisions) ADD_FAILURE() << c;
+  for (const std::string& c : m.detours) ADD_FAILURE() << c;
+  EXPECT_GE(m.width_used, 0.7);
+  EXPECT_GE(m.height_used, 0.6);
+}
+
 TEST(SakitLayout, NeverOverwritesAnAnalystsFileAndWritesNothingOnErrors) {
   temp_dir dir;
   write_file(dir.file("m.sa"),

@@ -18,6 +18,7 @@
 #include "sa/layout/parallel_fans.h"
 #include "sa/layout/settle_apart.h"
 #include "sa/layout/shape_boxes.h"
+#include "sa/layout/star_arrangement.h"
 #include "sa/project/project_diagram.h"
 
 namespace {
@@ -43,6 +44,10 @@ constexpr double kSpreadWidth = 0.8;
 constexpr double kSpreadHeight = 0.75;
 constexpr double kSmallSpreadWidth = 0.55;
 constexpr double kSmallSpreadHeight = 0.5;
+// A star's outer shapes keep this far inside the margin; with few shapes,
+// inside this part of the room.
+constexpr double kStarEdgeGap = 200;
+constexpr double kSmallStarSpread = 0.75;
 
 // A boundary point inside the frame weighs as much as this many crossings.
 constexpr int kInnerBoundaryWeight = 2;
@@ -96,7 +101,9 @@ struct finished_drawing {
 
 bool lay_out_once(const model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
                   double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
-                  std::vector<finished_drawing>& finished, std::string& problem);
+                  std::vector<finished_drawing>& finished, std::string& problem,
+                  const std::map<std::string, model_point>* star = nullptr);
+bool star_of(const model_diagram& d, std::map<std::string, model_point>& star);
 std::string does_not_fit(const model_diagram& d);
 bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                       std::map<std::pair<std::string, std::string>, int>& joining,
@@ -311,6 +318,25 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   int ways = anything_pinned ? 2 : 1;
   auto flawless = [&] { return !kept.empty() && kept.front().score.faults == 0; };
   int first_attempt = 0;  // each room starts where the one before stopped
+  auto keep = [&](std::vector<finished_drawing>& finished) {
+    for (finished_drawing& f : finished) {
+      auto after = std::upper_bound(
+          kept.begin(), kept.end(), f.score,
+          [](const drawing_score& score, const finished_drawing& k) { return score < k.score; });
+      if (std::size_t(after - kept.begin()) >= kDrawingsPolished) continue;
+      kept.insert(after, std::move(f));
+      if (kept.size() > kDrawingsPolished) kept.pop_back();
+    }
+  };
+  // A star (a context diagram) is first drawn as a hand would draw it
+  // (`star_places`); Graphviz's drawings follow and may still read better.
+  if (std::map<std::string, model_point> star; star_of(d, star)) {
+    std::vector<finished_drawing> finished;
+    if (lay_out_once(d, 0, false, true, 1.0, joining, finished, why, &star)) {
+      ++drawings;
+      keep(finished);
+    }
+  }
   for (double name_room : kNameRooms) {
     if (flawless() || drawings >= kDrawingsCompared) break;
     if (name_room < 1 && drawings >= kDrawingsBeforeYielding) break;
@@ -324,14 +350,7 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
                         why))
         continue;
       ++drawings;
-      for (finished_drawing& f : finished) {
-        auto after = std::upper_bound(
-            kept.begin(), kept.end(), f.score,
-            [](const drawing_score& score, const finished_drawing& k) { return score < k.score; });
-        if (std::size_t(after - kept.begin()) >= kDrawingsPolished) continue;
-        kept.insert(after, std::move(f));
-        if (kept.size() > kDrawingsPolished) kept.pop_back();
-      }
+      keep(finished);
     }
     first_attempt += attempts;
   }
@@ -663,6 +682,30 @@ void spread_over_frame(node_places& p, const model_diagram& d, const graph_nodes
   }
 }
 
+// A star's places (`star_places`), spread as wide as a drawing of as many
+// shapes, short of the margin; a few shapes keep nearer the middle, but
+// with room for the names of their flows between them.
+bool star_of(const model_diagram& d, std::map<std::string, model_point>& star) {
+  int shapes = 0;
+  for (const model_object& o : d.objects) shapes += o.is_shape();
+  double spread = shapes < kSpreadFrom ? kSmallStarSpread : 1.0;
+  double half_width = spread * (kFrameWidth / 2.0 - kFrameMargin) - kStarEdgeGap;
+  double half_height = spread * (kFrameHeight / 2.0 - kFrameMargin) - kStarEdgeGap;
+  return star_places(d, half_width, half_height, star);
+}
+
+// Step 3 of a star: its shapes where `star_places` put them, each flow's
+// name at its line's middle.
+void take_star_places(node_places& p, const graph_nodes& nodes,
+                      const std::map<std::string, model_point>& star) {
+  for (const auto& [id, at] : star) p.at[p.index.at(nodes.by_id.at(id))] = at;
+  for (const auto& [o, n] : nodes.labels) {
+    const model_point& a = star.at(o->from);
+    const model_point& b = star.at(o->to);
+    p.at[p.index.at(n)] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+  }
+}
+
 // Step 5: the places into the diagram: shapes and notes where they settled,
 // flow names where Graphviz put them, and for two flows between the same two
 // objects a splitter each, just under its name. Returns the flows whose
@@ -731,7 +774,8 @@ std::string outside_the_frame(const model_diagram& d) {
 // One drawing of the diagram, in steps, each on the copy it is given.
 bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned, bool pins_in_graph,
                   double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
-                  std::vector<finished_drawing>& finished, std::string& problem) {
+                  std::vector<finished_drawing>& finished, std::string& problem,
+                  const std::map<std::string, model_point>* star) {
   model_diagram d = model;
   // Without pins the first drawing is dot's: its ranks make the flows read
   // one way, left to right across the landscape frame. Pins need neato.
@@ -741,19 +785,23 @@ bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned,
   nodes.pins_in_graph = pins_in_graph;
   draw_graph(graph, nodes, d, attempt, ranked);
   node_places places = read_places(nodes);
-  fit_into_frame(places, !anything_pinned);
-  if (!settle(places, d, nodes, name_room, joining)) {
-    problem = does_not_fit(d);
-    return false;
-  }
-  if (!anything_pinned) {
-    spread_over_frame(places, d, nodes);
+  if (star) {
+    take_star_places(places, nodes, *star);
   } else {
-    // The free shapes take the frame around the pins, not a corner of it;
-    // spread past a pin they are settled apart from it again.
-    node_places before = places;
-    spread_over_frame(places, d, nodes);
-    if (!settle(places, d, nodes, name_room, joining)) places = std::move(before);
+    fit_into_frame(places, !anything_pinned);
+    if (!settle(places, d, nodes, name_room, joining)) {
+      problem = does_not_fit(d);
+      return false;
+    }
+    if (!anything_pinned) {
+      spread_over_frame(places, d, nodes);
+    } else {
+      // The free shapes take the frame around the pins, not a corner of it;
+      // spread past a pin they are settled apart from it again.
+      node_places before = places;
+      spread_over_frame(places, d, nodes);
+      if (!settle(places, d, nodes, name_room, joining)) places = std::move(before);
+    }
   }
   std::set<std::string> open_boundaries;
   for (const model_object& o : d.objects) {
@@ -766,12 +814,13 @@ bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned,
   // to six ways: boundary points where Graphviz put them or on the frame's
   // edges (`place_boundaries_on_edges`), flows between the same two shapes
   // as Graphviz placed their names, fanned out from the bisector or on
-  // rails (`fan_parallel_flows`). A way that leaves a shape or point
-  // outside the frame is no drawing.
+  // rails (`fan_parallel_flows`; a star's on hub rails). A way that leaves
+  // a shape or point outside the frame is no drawing.
   bool parallel_flows = false;
   for (const auto& [ends, flows] : joining) parallel_flows = parallel_flows || flows > 1;
   std::vector<std::optional<fan_shape>> fans{std::nullopt};
-  if (parallel_flows) fans.insert(fans.end(), {fan_shape::bisector, fan_shape::rails});
+  if (parallel_flows)
+    fans.insert(fans.end(), {fan_shape::bisector, star ? fan_shape::hub_rails : fan_shape::rails});
   for (bool on_edges : {true, false}) {
     if (!on_edges && open_boundaries.empty()) continue;
     for (std::optional<fan_shape> fan : fans) {

@@ -15,17 +15,56 @@ namespace {
 
 constexpr double kNameGap = 60;        // between two names of one fan
 constexpr double kRailFromEnd = 0.25;  // where a rail's bends are along its line
+// Hub rails: between neighbouring rails, besides a name's height, room for
+// a name to lie at most half as far from its own rail as from the next;
+// from a shape's edge to the rail's bend; two rails with no name between.
+constexpr double kHubRailNameGap = 200;
+constexpr double kHubRailStub = 250;
+constexpr double kHubRailsApart = 300;
+
+// How far a shape reaches from its centre along the direction (ux, uy).
+double reach_along(const model_object& o, double ux, double uy) {
+  shape_size s = size_of(o);
+  if (o.kind == model_kind::process) return s.width / 2;
+  return std::abs(ux) * s.width / 2 + std::abs(uy) * s.height / 2;
+}
+
+// Hub rails whose names stand side by side: each name beside its rail on
+// the side away from the fan's middle, so a gap between two rails holds
+// one name or none. The offsets of the flows in `order`, centred.
+std::vector<double> side_by_side_offsets(const std::vector<std::pair<double, model_object*>>& order,
+                                         double nx) {
+  const std::size_t k = order.size();
+  const std::size_t last_left = (k - 1) / 2;
+  std::vector<double> offsets(k, 0.0);
+  double at = 0;
+  for (std::size_t i = 1; i < k; ++i) {
+    double held = i <= last_left      ? name_box(order[i].second->name).x
+                  : i - 1 > last_left ? name_box(order[i - 1].second->name).x
+                                      : 0;
+    at += (held > 0 ? held + kHubRailNameGap : kHubRailsApart) / std::abs(nx);
+    offsets[i] = at;
+  }
+  for (double& t : offsets) t -= at / 2;
+  return offsets;
+}
 
 }  // namespace
 
 void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_shape shape) {
-  const bool rails = shape == fan_shape::rails;
+  const bool hub = shape == fan_shape::hub_rails;
   new_splitters numbers(d);
   std::vector<model_object> added;
   std::map<std::pair<std::string, std::string>, std::vector<model_object*>> pairs;
   for (model_object& f : d.objects) {
     if (!f.is_flow() || f.via.size() != 1 || !movable.count(f.via.front())) continue;
     pairs[std::minmax(f.from, f.to)].push_back(&f);
+  }
+  std::map<std::string, std::size_t> flows_at;
+  for (const model_object& f : d.objects) {
+    if (!f.is_flow()) continue;
+    ++flows_at[f.from];
+    ++flows_at[f.to];
   }
   for (auto& [ends, flows] : pairs) {
     if (flows.size() < 2) continue;
@@ -51,33 +90,62 @@ void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_sh
     std::stable_sort(order.begin(), order.end(),
                      [](const auto& x, const auto& y) { return x.first < y.first; });
     // Two neighbouring names clear each other across or along the bisector.
-    double across = std::abs(nx) > 1e-6 ? (widest + kNameGap) / std::abs(nx) : 1e9;
-    double along = std::abs(ny) > 1e-6 ? (tallest + kNameGap) / std::abs(ny) : 1e9;
+    double gap = hub ? kHubRailNameGap : kNameGap;
+    double across = std::abs(nx) > 1e-6 ? (widest + gap) / std::abs(nx) : 1e9;
+    double along = std::abs(ny) > 1e-6 ? (tallest + gap) / std::abs(ny) : 1e9;
     double step = std::min(across, along);
-    double first = -(static_cast<double>(order.size()) - 1) / 2.0 * step;
-    for (std::size_t i = 0; i < order.size(); ++i) {
+    const std::size_t k = order.size();
+    std::vector<double> offsets(k);
+    for (std::size_t i = 0; i < k; ++i) offsets[i] = (double(i) - double(k - 1) / 2.0) * step;
+    // Names side by side beside parallel rails would need the rails as far
+    // apart as the names are wide, bent far out at both ends: such hub
+    // rails bend once, at the middle.
+    const bool side_by_side = across < along;
+    if (hub && side_by_side) offsets = side_by_side_offsets(order, nx);
+    const bool two_bends = shape == fan_shape::rails || (hub && !side_by_side);
+    const double widest_t = std::max(std::abs(offsets.front()), std::abs(offsets.back()));
+    for (std::size_t i = 0; i < k; ++i) {
       model_object* f = order[i].second;
       model_object* r = d.find(f->via.front());
-      double t = first + static_cast<double>(i) * step;
+      double t = offsets[i];
       int x = static_cast<int>(std::lround(mx + t * nx));
       int y = static_cast<int>(std::lround(my + t * ny));
       x = std::clamp(x, kFrameMargin, kFrameWidth - kFrameMargin);
       y = std::clamp(y, kFrameMargin, kFrameHeight - kFrameMargin);
       r->at = model_point{x, y};
-      if (rails && numbers.room_left()) {
-        // The bends a quarter of the way from each end: the stretch between
-        // them runs beside the neighbouring flows' at the fan's spacing, so
-        // a name beside it is crossed by none of them.
-        auto rail_end = [&](double from_a) {
+      if (two_bends && numbers.room_left()) {
+        // The stretch between the two bends runs beside the neighbouring
+        // flows' at the fan's spacing, so a name beside it is crossed by
+        // none of them.
+        auto rail_end = [&](double from_a, double narrowed) {
           return model_point{
-              std::clamp(static_cast<int>(std::lround(a->at->x + from_a * dx + t * nx)),
+              std::clamp(static_cast<int>(std::lround(a->at->x + from_a * dx + t * narrowed * nx)),
                          kFrameMargin, kFrameWidth - kFrameMargin),
-              std::clamp(static_cast<int>(std::lround(a->at->y + from_a * dy + t * ny)),
+              std::clamp(static_cast<int>(std::lround(a->at->y + from_a * dy + t * narrowed * ny)),
                          kFrameMargin, kFrameHeight - kFrameMargin)};
         };
+        // Rails: the bends a quarter of the way from each end. Hub rails:
+        // just off each end's shape, so the stretch is as long as the shapes
+        // allow; and at a shape other flows meet too, the rails close in to
+        // the side facing the other end, where spread wider they would cross
+        // those flows.
+        double near_a = kRailFromEnd, near_b = 1 - kRailFromEnd;
+        double narrow_a = 1, narrow_b = 1;
+        if (hub) {
+          double ux = dx / length, uy = dy / length;
+          near_a = std::min(near_a, (reach_along(*a, ux, uy) + kHubRailStub) / length);
+          near_b = std::max(near_b, 1 - (reach_along(*b, ux, uy) + kHubRailStub) / length);
+          auto narrowing = [&](const model_object& e) {
+            if (flows_at[e.id] <= flows.size() || widest_t < 1) return 1.0;
+            return std::min(1.0, 0.8 * reach_along(e, nx, ny) / widest_t);
+          };
+          narrow_a = narrowing(*a);
+          narrow_b = narrowing(*b);
+        }
         bool from_a = f->from == ends.first;
-        r->at = rail_end(from_a ? kRailFromEnd : 1 - kRailFromEnd);
-        model_object second = numbers.make(rail_end(from_a ? 1 - kRailFromEnd : kRailFromEnd));
+        r->at = from_a ? rail_end(near_a, narrow_a) : rail_end(near_b, narrow_b);
+        model_object second =
+            numbers.make(from_a ? rail_end(near_b, narrow_b) : rail_end(near_a, narrow_a));
         f->via.push_back(second.id);
         movable.insert(second.id);
         added.push_back(second);

@@ -16,6 +16,10 @@
 // its bend. As `rails` each such flow bends twice instead, a quarter of
 // the way from each end, at the same distance from the line between the
 // ends: parallel stretches, each with room for its name beside it; the
-// second bend is a new splitter, added to `movable`.
-enum class fan_shape { bisector, rails };
+// second bend is a new splitter, added to `movable`. As `hub_rails`, for a
+// star's flows: rails just off both shapes, apart by a name's room and the
+// gap that keeps each name plainly its own rail's, closing in at a shape
+// other flows meet too; flows whose names would stand side by side bend
+// once, at the middle, apart by the names between them.
+enum class fan_shape { bisector, rails, hub_rails };
 void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_shape shape);
