@@ -647,6 +647,19 @@ TEST(SakitLayout, AContextDiagramIsDrawnAsAHandWould) {
   EXPECT_GE(m.height_used, 0.6);
 }
 
+// Laid out over its earlier drawing, an edited model reads no worse than
+// laid out afresh: one more guest flow, drawn around shapes kept in place,
+// crossed others, where a fresh drawing crosses none.
+TEST(SakitLayout, AnEditReadsNoWorseThanAFreshLayout) {
+  std::string edited = std::string(kHotelContext) + "flow \"room change request\" G -> 0\n";
+  temp_dir over_earlier, fresh;
+  laid_out_context(kHotelContext, over_earlier.path());
+  drawing_metrics kept = laid_out_context(edited, over_earlier.path());
+  drawing_metrics afresh = laid_out_context(edited, fresh.path());
+  EXPECT_LE(kept.crossings, afresh.crossings);
+  EXPECT_LE(kept.collisions.size(), afresh.collisions.size());
+}
+
 TEST(SakitLayout, NeverOverwritesAnAnalystsFileAndWritesNothingOnErrors) {
   temp_dir dir;
   write_file(dir.file("m.sa"),

@@ -247,8 +247,9 @@ bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram
 
   // A drawing an earlier run made is kept where it holds: its shapes stay
   // where they were (what the layout chose for flows, names and new shapes
-  // is chosen again), so a small edit of the model moves little. Only when
-  // that cannot be drawn is the diagram laid out afresh.
+  // is chosen again), so a small edit of the model moves little. When that
+  // cannot be drawn, or reads worse than a drawing made afresh, the diagram
+  // is laid out afresh: edit after edit, the drawing must not decay.
   if (earlier != nullptr) {
     model_diagram kept = d;
     if (keep_earlier_drawing(kept, *earlier)) {
@@ -256,9 +257,17 @@ bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram
       for (const model_object& o : kept.objects) {
         open |= o.is_flow() ? !o.label : !o.at;
       }
-      std::string ignored;
-      if (!open || lay_out_attempts(kept, true, joining, ignored)) {
+      if (!open) {
         d = std::move(kept);
+        return true;
+      }
+      std::string ignored;
+      if (lay_out_attempts(kept, true, joining, ignored)) {
+        model_diagram fresh = d;
+        if (!lay_out_attempts(fresh, anything_pinned, joining, ignored) ||
+            !(score_of(fresh) < score_of(kept)))
+          fresh = std::move(kept);
+        d = std::move(fresh);
         return true;
       }
     }
