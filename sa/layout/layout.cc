@@ -263,9 +263,11 @@ bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram
       }
       std::string ignored;
       if (lay_out_attempts(kept, true, joining, ignored)) {
+        // A kept drawing without a fault cannot be beaten.
+        drawing_score kept_score = score_of(kept);
         model_diagram fresh = d;
-        if (!lay_out_attempts(fresh, anything_pinned, joining, ignored) ||
-            !(score_of(fresh) < score_of(kept)))
+        if (kept_score.faults == 0 || !lay_out_attempts(fresh, anything_pinned, joining, ignored) ||
+            !(score_of(fresh) < kept_score))
           fresh = std::move(kept);
         d = std::move(fresh);
         return true;
