@@ -116,6 +116,7 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
   // tries another drawing. Most tries that fail end here, so the limit is
   // most of the layout's time on a crowded diagram.
   constexpr int kRounds = 400;
+  constexpr int kNameRounds = 100;
   shapes_in_play s{{}, {}, {}, {}, fixed, obstacle};
   for (std::size_t i = 0; i < placed.size(); ++i) {
     s.x.push_back(placed[i].x);
@@ -129,8 +130,11 @@ bool settle_apart(std::vector<model_point>& placed, const std::vector<shape_size
     if (obstacle[k] && !fixed[k]) movable_obstacles.push_back(k);
   }
   double left = (kFrameWidth - room_x) / 2, top = (kFrameHeight - room_y) / 2;
+  // With every shape fixed only names move, and they settle in the first
+  // rounds when they can (an edit kept around the drawing before).
+  const int rounds = movable_obstacles.empty() ? kNameRounds : kRounds;
   bool apart = false;
-  for (int round = 0; round < kRounds && !apart; ++round) {
+  for (int round = 0; round < rounds && !apart; ++round) {
     apart = push_overlaps_apart(s);
     apart = move_off_lines(s, lines, movable_obstacles) && apart;
     if (round < kLineRoomRounds) give_lines_room(s, lines);
