@@ -2,11 +2,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <map>
+#include <set>
 #include <utility>
 #include <vector>
 
 #include "sa/geometry/page.h"
+#include "sa/geometry/psclip.h"
+#include "sa/layout/flow_bends.h"
 #include "sa/layout/layout.h"
 #include "sa/layout/new_splitters.h"
 #include "sa/layout/shape_boxes.h"
@@ -42,11 +46,64 @@ std::vector<double> side_by_side_offsets(const std::vector<std::pair<double, mod
     double held = i <= last_left      ? name_box(order[i].second->name).x
                   : i - 1 > last_left ? name_box(order[i - 1].second->name).x
                                       : 0;
-    at += (held > 0 ? held + kHubRailNameGap : kHubRailsApart) / std::abs(nx);
+    at += (held > 0 ? held + 2 * kHubRailNameGap : kHubRailsApart) / std::abs(nx);
     offsets[i] = at;
   }
   for (double& t : offsets) t -= at / 2;
   return offsets;
+}
+
+// Hub rails: a box has eight spots for arrowheads (its corners and edge
+// middles), and which one a flow's arrowhead takes depends on the rail it
+// runs on. The flows whose arrowheads are at a box take, in their order,
+// the rail nearest the fan's middle whose spot there no other arrowhead
+// holds; the rest keep their order on the rails left. `bend(at_a, t)` is
+// the bend near end a (or b) of the rail at offset t.
+template <typename Bend>
+std::vector<std::pair<double, model_object*>> heads_on_spots_of_their_own(
+    const std::vector<std::pair<double, model_object*>>& order, const std::vector<double>& offsets,
+    const model_object& a, const model_object& b, Bend bend) {
+  const std::size_t k = order.size();
+  std::vector<std::size_t> middle_first(k);
+  for (std::size_t i = 0; i < k; ++i) middle_first[i] = i;
+  std::stable_sort(middle_first.begin(), middle_first.end(), [&](std::size_t x, std::size_t y) {
+    return std::abs(offsets[x]) < std::abs(offsets[y]);
+  });
+  auto spot = [&](const model_object& end, bool at_a, double t) {
+    auto s = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
+    model_point size = end.size.value_or(model_point{0, 0});
+    model_point toward = bend(at_a, t);
+    clip_point c = clip_to_shape(file_letter(end.kind), s(end.at->x), s(end.at->y), 0, s(size.x),
+                                 s(size.y), s(toward.x), s(toward.y));
+    return std::pair<int, int>{c.x, c.y};
+  };
+  std::vector<model_object*> on_rail(k, nullptr);
+  std::vector<bool> placed(k, false);
+  std::set<std::pair<int, int>> taken[2];
+  for (std::size_t f = 0; f < k; ++f) {
+    model_object* flow = order[f].second;
+    bool at_a = flow->to == a.id;
+    const model_object& head = at_a ? a : b;
+    if (head.kind == model_kind::process) continue;
+    for (std::size_t rail : middle_first) {
+      if (on_rail[rail]) continue;
+      std::pair<int, int> where = spot(head, at_a, offsets[rail]);
+      if (taken[at_a].count(where)) continue;
+      taken[at_a].insert(where);
+      on_rail[rail] = flow;
+      placed[f] = true;
+      break;
+    }
+  }
+  std::size_t next = 0;
+  for (std::size_t f = 0; f < k; ++f) {
+    if (placed[f]) continue;
+    while (on_rail[next]) ++next;
+    on_rail[next] = order[f].second;
+  }
+  std::vector<std::pair<double, model_object*>> placed_order;
+  for (std::size_t i = 0; i < k; ++i) placed_order.push_back({offsets[i], on_rail[i]});
+  return placed_order;
 }
 
 }  // namespace
@@ -103,7 +160,46 @@ void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_sh
     const bool side_by_side = across < along;
     if (hub && side_by_side) offsets = side_by_side_offsets(order, nx);
     const bool two_bends = shape == fan_shape::rails || (hub && !side_by_side);
+    if (hub && two_bends && k % 2 == 0) {
+      // One rail on the line between the ends, straight into each box's
+      // middle: an even fan would leave that arrowhead spot unused.
+      for (double& t : offsets) t += step / 2;
+    }
     const double widest_t = std::max(std::abs(offsets.front()), std::abs(offsets.back()));
+    // Rails: the bends a quarter of the way from each end. Hub rails: just
+    // off each end's shape, so the stretch is as long as the shapes allow;
+    // and at a shape other flows meet too, the rails close in to the side
+    // facing the other end, where spread wider they would cross those flows.
+    double near_a = kRailFromEnd, near_b = 1 - kRailFromEnd;
+    double narrow_a = 1, narrow_b = 1;
+    if (hub) {
+      double ux = dx / length, uy = dy / length;
+      near_a = std::min(near_a, (reach_along(*a, ux, uy) + kHubRailStub) / length);
+      near_b = std::max(near_b, 1 - (reach_along(*b, ux, uy) + kHubRailStub) / length);
+      // Closed in, the rails still keep their arrowheads apart where the
+      // lines from the bends to the shape's middle meet its outline.
+      auto narrowing = [&](const model_object& e) {
+        if (flows_at[e.id] <= flows.size() || widest_t < 1) return 1.0;
+        double reach = reach_along(e, nx, ny);
+        double heads_apart = 1.2 * kArrowheadsApart * (reach + kHubRailStub) / reach;
+        double half_spread = std::max(0.8 * reach, heads_apart * double(k - 1) / 2);
+        return std::min(1.0, half_spread / widest_t);
+      };
+      narrow_a = narrowing(*a);
+      narrow_b = narrowing(*b);
+    }
+    auto rail_point = [&](double from_a, double narrowed, double t) {
+      return model_point{
+          std::clamp(static_cast<int>(std::lround(a->at->x + from_a * dx + t * narrowed * nx)),
+                     kFrameMargin, kFrameWidth - kFrameMargin),
+          std::clamp(static_cast<int>(std::lround(a->at->y + from_a * dy + t * narrowed * ny)),
+                     kFrameMargin, kFrameHeight - kFrameMargin)};
+    };
+    if (hub && two_bends) {
+      order = heads_on_spots_of_their_own(order, offsets, *a, *b, [&](bool at_a, double t) {
+        return at_a ? rail_point(near_a, narrow_a, t) : rail_point(near_b, narrow_b, t);
+      });
+    }
     for (std::size_t i = 0; i < k; ++i) {
       model_object* f = order[i].second;
       model_object* r = d.find(f->via.front());
@@ -117,35 +213,10 @@ void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_sh
         // The stretch between the two bends runs beside the neighbouring
         // flows' at the fan's spacing, so a name beside it is crossed by
         // none of them.
-        auto rail_end = [&](double from_a, double narrowed) {
-          return model_point{
-              std::clamp(static_cast<int>(std::lround(a->at->x + from_a * dx + t * narrowed * nx)),
-                         kFrameMargin, kFrameWidth - kFrameMargin),
-              std::clamp(static_cast<int>(std::lround(a->at->y + from_a * dy + t * narrowed * ny)),
-                         kFrameMargin, kFrameHeight - kFrameMargin)};
-        };
-        // Rails: the bends a quarter of the way from each end. Hub rails:
-        // just off each end's shape, so the stretch is as long as the shapes
-        // allow; and at a shape other flows meet too, the rails close in to
-        // the side facing the other end, where spread wider they would cross
-        // those flows.
-        double near_a = kRailFromEnd, near_b = 1 - kRailFromEnd;
-        double narrow_a = 1, narrow_b = 1;
-        if (hub) {
-          double ux = dx / length, uy = dy / length;
-          near_a = std::min(near_a, (reach_along(*a, ux, uy) + kHubRailStub) / length);
-          near_b = std::max(near_b, 1 - (reach_along(*b, ux, uy) + kHubRailStub) / length);
-          auto narrowing = [&](const model_object& e) {
-            if (flows_at[e.id] <= flows.size() || widest_t < 1) return 1.0;
-            return std::min(1.0, 0.8 * reach_along(e, nx, ny) / widest_t);
-          };
-          narrow_a = narrowing(*a);
-          narrow_b = narrowing(*b);
-        }
         bool from_a = f->from == ends.first;
-        r->at = from_a ? rail_end(near_a, narrow_a) : rail_end(near_b, narrow_b);
-        model_object second =
-            numbers.make(from_a ? rail_end(near_b, narrow_b) : rail_end(near_a, narrow_a));
+        r->at = from_a ? rail_point(near_a, narrow_a, t) : rail_point(near_b, narrow_b, t);
+        model_object second = numbers.make(from_a ? rail_point(near_b, narrow_b, t)
+                                                  : rail_point(near_a, narrow_a, t));
         f->via.push_back(second.id);
         movable.insert(second.id);
         added.push_back(second);
@@ -155,7 +226,15 @@ void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_sh
       const model_object* to = d.find(f->to);
       model_point middle{flow_name_midpoint(from->at->x, to->at->x),
                          flow_name_midpoint(from->at->y, to->at->y)};
-      f->label = model_point{x - middle.x, y - box.y / 2 - middle.y};
+      if (hub && side_by_side) {
+        // Beside its bend, on the side away from the fan's middle.
+        double side = i <= (k - 1) / 2 ? -1 : 1;
+        double away = side * (box.x / 2.0 + kNameGap) / std::abs(nx);
+        f->label = model_point{x + static_cast<int>(std::lround(away * nx)) - middle.x,
+                               y + static_cast<int>(std::lround(away * ny)) - middle.y};
+      } else {
+        f->label = model_point{x - middle.x, y - box.y / 2 - middle.y};
+      }
     }
   }
   // Splitters go before the flows, as the reader needs.
