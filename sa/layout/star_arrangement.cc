@@ -29,6 +29,10 @@ std::string hub_of(const model_diagram& d) {
 
 bool star_places(const model_diagram& d, double half_width, double half_height,
                  std::map<std::string, model_point>& at) {
+  // Counted first: finding the hub takes each shape past every flow.
+  std::size_t shapes = 0;
+  for (const model_object& o : d.objects) shapes += o.is_shape();
+  if (shapes < 2 || shapes > 9) return false;
   std::string hub = hub_of(d);
   if (hub.empty()) return false;
   std::map<std::string, int> flows;
