@@ -52,41 +52,14 @@ bool star_places(const model_diagram& d, double half_width, double half_height,
   at.clear();
   at[hub] = {cx, cy};
   // Left and right first: there the flows' names stack one above another.
-  enum side { left, right, top, bottom, top_left, bottom_right, top_right, bottom_left };
+  // Each slot as a column and a row: -1, 0 or 1 about the middle.
+  static const int kSlots[8][2] = {{-1, 0},  {1, 0}, {0, -1}, {0, 1},
+                                   {-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
   for (std::size_t i = 0; i < outer.size(); ++i) {
     shape_size s = size_of(*outer[i]);
-    int x_left = cx - static_cast<int>(half_width - s.width / 2);
-    int x_right = kFrameWidth - x_left;
-    int y_top = cy - static_cast<int>(half_height - s.height / 2);
-    int y_bottom = kFrameHeight - y_top;
-    model_point p;
-    switch (static_cast<side>(i)) {
-      case left:
-        p = {x_left, cy};
-        break;
-      case right:
-        p = {x_right, cy};
-        break;
-      case top:
-        p = {cx, y_top};
-        break;
-      case bottom:
-        p = {cx, y_bottom};
-        break;
-      case top_left:
-        p = {x_left, y_top};
-        break;
-      case bottom_right:
-        p = {x_right, y_bottom};
-        break;
-      case top_right:
-        p = {x_right, y_top};
-        break;
-      case bottom_left:
-        p = {x_left, y_bottom};
-        break;
-    }
-    at[outer[i]->id] = p;
+    int reach_x = static_cast<int>(half_width - s.width / 2);
+    int reach_y = static_cast<int>(half_height - s.height / 2);
+    at[outer[i]->id] = {cx + kSlots[i][0] * reach_x, cy + kSlots[i][1] * reach_y};
   }
   // A shape placed already (by the analyst, or by the drawing before an
   // edit) must lie where the star puts it.
