@@ -179,7 +179,7 @@ void fan_parallel_flows(model_diagram& d, std::set<std::string>& movable, fan_sh
       // Closed in, the rails still keep their arrowheads apart where the
       // lines from the bends to the shape's middle meet its outline.
       auto narrowing = [&](const model_object& e) {
-        if (flows_at[e.id] <= flows.size() || widest_t < 1) return 1.0;
+        if (flows_at[e.id] <= k || widest_t < 1) return 1.0;
         double reach = reach_along(e, nx, ny);
         double heads_apart = 1.2 * kArrowheadsApart * (reach + kHubRailStub) / reach;
         double half_spread = std::max(0.8 * reach, heads_apart * double(k - 1) / 2);
