@@ -5,18 +5,13 @@
 
 #include "sa/geometry/psclip.h"
 
-namespace {
-
-// Where the line from the centre of `o` toward `toward` leaves its shape.
-plane_point leaving(const model_object& o, plane_point toward) {
+plane_point line_leaves_shape(const model_object& o, plane_point toward) {
   auto s = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
   model_point size = o.size.value_or(model_point{0, 0});
   clip_point c = clip_to_shape(file_letter(o.kind), s(o.at->x), s(o.at->y), s(o.radius.value_or(0)),
                                s(size.x), s(size.y), s(toward.x), s(toward.y));
   return {double(c.x), double(c.y)};
 }
-
-}  // namespace
 
 std::vector<plane_point> drawn_path(const model_diagram& d, const model_object& flow) {
   std::vector<const model_object*> chain{d.find(flow.from)};
@@ -28,7 +23,7 @@ std::vector<plane_point> drawn_path(const model_diagram& d, const model_object& 
     points.push_back({double(o->at->x), double(o->at->y)});
   }
   plane_point second = points[1], before_last = points[points.size() - 2];
-  points.front() = leaving(*chain.front(), second);
-  points.back() = leaving(*chain.back(), before_last);
+  points.front() = line_leaves_shape(*chain.front(), second);
+  points.back() = line_leaves_shape(*chain.back(), before_last);
   return points;
 }

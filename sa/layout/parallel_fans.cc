@@ -2,15 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdint>
 #include <map>
 #include <set>
 #include <utility>
 #include <vector>
 
 #include "sa/geometry/page.h"
-#include "sa/geometry/psclip.h"
 #include "sa/layout/flow_bends.h"
+#include "sa/layout/flow_path.h"
 #include "sa/layout/layout.h"
 #include "sa/layout/new_splitters.h"
 #include "sa/layout/shape_boxes.h"
@@ -70,16 +69,13 @@ std::vector<std::pair<double, model_object*>> heads_on_spots_of_their_own(
     return std::abs(offsets[x]) < std::abs(offsets[y]);
   });
   auto spot = [&](const model_object& end, bool at_a, double t) {
-    auto s = [](double v) { return static_cast<std::int16_t>(std::lround(v)); };
-    model_point size = end.size.value_or(model_point{0, 0});
     model_point toward = bend(at_a, t);
-    clip_point c = clip_to_shape(file_letter(end.kind), s(end.at->x), s(end.at->y), 0, s(size.x),
-                                 s(size.y), s(toward.x), s(toward.y));
-    return std::pair<int, int>{c.x, c.y};
+    plane_point head = line_leaves_shape(end, {double(toward.x), double(toward.y)});
+    return std::pair<double, double>{head.x, head.y};
   };
   std::vector<model_object*> on_rail(k, nullptr);
   std::vector<bool> placed(k, false);
-  std::set<std::pair<int, int>> taken[2];
+  std::set<std::pair<double, double>> taken[2];
   for (std::size_t f = 0; f < k; ++f) {
     model_object* flow = order[f].second;
     bool at_a = flow->to == a.id;
@@ -87,7 +83,7 @@ std::vector<std::pair<double, model_object*>> heads_on_spots_of_their_own(
     if (head.kind == model_kind::process) continue;
     for (std::size_t rail : middle_first) {
       if (on_rail[rail]) continue;
-      std::pair<int, int> where = spot(head, at_a, offsets[rail]);
+      std::pair<double, double> where = spot(head, at_a, offsets[rail]);
       if (taken[at_a].count(where)) continue;
       taken[at_a].insert(where);
       on_rail[rail] = flow;
