@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 
@@ -16,12 +17,16 @@
 #include "sa/layout/name_placement.h"
 #include "sa/layout/new_splitters.h"
 #include "sa/layout/parallel_fans.h"
+#include "sa/layout/run_ahead.h"
 #include "sa/layout/settle_apart.h"
 #include "sa/layout/shape_boxes.h"
 #include "sa/layout/star_arrangement.h"
 #include "sa/project/project_diagram.h"
 
 namespace {
+
+// How many flows join two objects directly (by their ids, the lesser first).
+using flows_joining = std::map<std::pair<std::string, std::string>, int>;
 
 // Graphviz works in points; a point is this many diagram units.
 constexpr double kUnitsPerPoint = 10.0;
@@ -100,13 +105,12 @@ struct finished_drawing {
 };
 
 bool lay_out_once(const model_diagram& d, int attempt, bool anything_pinned, bool pins_in_graph,
-                  double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
+                  double name_room, const flows_joining& joining,
                   std::vector<finished_drawing>& finished, std::string& problem,
                   const std::map<std::string, model_point>* star = nullptr);
 bool star_of(const model_diagram& d, std::map<std::string, model_point>& star);
 std::string does_not_fit(const model_diagram& d);
-bool lay_out_attempts(model_diagram& d, bool anything_pinned,
-                      std::map<std::pair<std::string, std::string>, int>& joining,
+bool lay_out_attempts(model_diagram& d, bool anything_pinned, const flows_joining& joining,
                       std::string& problem);
 
 }  // namespace
@@ -225,7 +229,7 @@ bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram
 
   // Two flows between the same two objects bend apart through a splitter
   // each, placed where their names go.
-  std::map<std::pair<std::string, std::string>, int> joining;
+  flows_joining joining;
   for (const model_object& o : d.objects) {
     if (o.is_flow() && o.via.empty()) ++joining[std::minmax(o.from, o.to)];
   }
@@ -287,8 +291,7 @@ namespace {
 // each starts from the model, never from a failed attempt's positions. A
 // drawing with crossing lines or collisions is tried a few more times, and
 // the one with the fewest faults kept.
-bool lay_out_attempts(model_diagram& d, bool anything_pinned,
-                      std::map<std::pair<std::string, std::string>, int>& joining,
+bool lay_out_attempts(model_diagram& d, bool anything_pinned, const flows_joining& joining,
                       std::string& problem) {
   // Shapes whose boxes alone would cover most of the frame cannot be drawn
   // apart with room for their lines: said at once, not after every attempt.
@@ -328,7 +331,6 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
   // no drawing that fits.
   int ways = anything_pinned ? 2 : 1;
   auto flawless = [&] { return !kept.empty() && kept.front().score.faults == 0; };
-  int first_attempt = 0;  // each room starts where the one before stopped
   auto keep = [&](std::vector<finished_drawing>& finished) {
     for (finished_drawing& f : finished) {
       auto after = std::upper_bound(
@@ -339,42 +341,74 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned,
       if (kept.size() > kDrawingsPolished) kept.pop_back();
     }
   };
-  // A star (a context diagram) is first drawn as a hand would draw it
-  // (`star_places`); Graphviz's drawings follow and may still read better.
-  if (std::map<std::string, model_point> star; star_of(d, star)) {
-    std::vector<finished_drawing> finished;
-    if (lay_out_once(d, 0, false, true, 1.0, joining, finished, why, &star)) {
-      ++drawings;
-      keep(finished);
-    }
-  }
+  // The drawings to try, in the order compared. A star (a context diagram)
+  // is first drawn as a hand would draw it (`star_places`); Graphviz's
+  // drawings follow and may still read better.
+  struct planned {
+    int attempt;
+    bool pins_in_graph;
+    double name_room;
+    bool first_of_room;  // of a smaller room than the one before
+  };
+  std::vector<planned> plan;
+  std::map<std::string, model_point> star;
+  bool drawn_as_star = star_of(d, star);
+  if (drawn_as_star) plan.push_back({0, true, 1.0, false});
+  int first_attempt = 0;  // each room starts where the one before stopped
   for (double name_room : kNameRooms) {
-    if (flawless() || drawings >= kDrawingsCompared) break;
-    if (name_room < 1 && drawings >= kDrawingsBeforeYielding) break;
     int attempts = name_room == 1 ? kAttempts : kAttemptsNamesYield;
-    for (int r = 0; r < attempts * ways && drawings < kDrawingsCompared && !flawless(); ++r) {
-      bool pins_in_graph = r % ways == 0;
-      int attempt = (first_attempt + r / ways) % kAttempts;
-      std::vector<finished_drawing> finished;
-      why.clear();
-      if (!lay_out_once(d, attempt, anything_pinned, pins_in_graph, name_room, joining, finished,
-                        why))
-        continue;
-      ++drawings;
-      keep(finished);
-    }
+    for (int r = 0; r < attempts * ways; ++r)
+      plan.push_back({(first_attempt + r / ways) % kAttempts, r % ways == 0, name_room, r == 0});
     first_attempt += attempts;
   }
+  // Tried side by side, and compared in the plan's order: the drawings
+  // compared, and so the one kept, are those of trying them one by one.
+  struct tried {
+    bool drawn = false;
+    std::vector<finished_drawing> finished;
+    std::string why;
+  };
+  std::vector<tried> tries(plan.size());
+  auto try_one = [&](std::size_t k) {
+    const planned& p = plan[k];
+    bool as_star = drawn_as_star && k == 0;
+    tries[k].drawn =
+        lay_out_once(d, p.attempt, as_star ? false : anything_pinned, p.pins_in_graph, p.name_room,
+                     joining, tries[k].finished, tries[k].why, as_star ? &star : nullptr);
+  };
+  auto compare = [&](std::size_t k) {
+    bool as_star = drawn_as_star && k == 0;
+    if (!as_star) {
+      if (flawless() || drawings >= kDrawingsCompared) return false;
+      if (plan[k].first_of_room && plan[k].name_room < 1 && drawings >= kDrawingsBeforeYielding)
+        return false;
+    }
+    why = std::move(tries[k].why);
+    if (tries[k].drawn) {
+      ++drawings;
+      keep(tries[k].finished);
+    }
+    tries[k] = tried{};
+    return true;
+  };
+  run_ahead(plan.size(), layout_threads(), try_one, compare);
   if (kept.empty()) {
     problem = why;
     return false;
   }
+  // The names of the best few placed with care, side by side.
+  std::vector<finished_drawing> polished(kept.size());
+  run_ahead(
+      kept.size(), layout_threads(),
+      [&](std::size_t k) {
+        polished[k] = kept[k];
+        place_names(polished[k].drawing, polished[k].named, true);
+        polished[k].score = score_of(polished[k].drawing);
+      },
+      [](std::size_t) { return true; });
   std::optional<finished_drawing> best;
-  for (finished_drawing& k : kept) {
-    finished_drawing polished = k;
-    place_names(polished.drawing, polished.named, true);
-    polished.score = score_of(polished.drawing);
-    finished_drawing& better = polished.score <= k.score ? polished : k;
+  for (std::size_t k = 0; k < kept.size(); ++k) {
+    finished_drawing& better = polished[k].score <= kept[k].score ? polished[k] : kept[k];
     if (!best || better.score < best->score) best = std::move(better);
   }
   d = std::move(best->drawing);
@@ -387,12 +421,14 @@ namespace {
 
 // Graphviz's drawing of a diagram: a node for each shape, note and flow
 // name, in the order they were made.
+// A node is known by its place in `made`, so that what was read from
+// Graphviz outlives its graph.
 struct graph_nodes {
-  std::map<std::string, Agnode_t*> by_id;                   // shapes and points
-  std::vector<std::pair<model_object*, Agnode_t*>> labels;  // notes and flow names
-  std::vector<Agnode_t*> made;
-  std::map<const Agnode_t*, model_point> pinned;  // the analyst's places
-  bool pins_in_graph = true;                      // Graphviz is given them
+  std::map<std::string, std::size_t> by_id;                   // shapes and points
+  std::vector<std::pair<model_object*, std::size_t>> labels;  // notes and flow names
+  std::vector<Agnode_t*> made;                                // while the graph lasts
+  std::map<std::size_t, model_point> pinned;                  // the analyst's places
+  bool pins_in_graph = true;                                  // Graphviz is given them
 };
 
 // Step 1: the graph of the diagram, laid out by dot (`ranked`) or neato.
@@ -408,16 +444,18 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
   int anonymous = 0;
   auto node = [&](const std::string& key, const shape_size& s, const char* shape) {
     Agnode_t* n = agnode(g, const_cast<char*>(key.c_str()), 1);
+    std::size_t made = nodes.made.size();
     nodes.made.push_back(n);
     set(n, "shape", shape);
     set(n, "fixedsize", "true");
     set(n, "width", number_text(s.width / kUnitsPerInch));
     set(n, "height", number_text(s.height / kUnitsPerInch));
     set(n, "label", "");
-    return n;
+    return made;
   };
-  auto pin = [&](Agnode_t* n, const model_point& p) {
-    nodes.pinned[n] = p;
+  auto pin = [&](std::size_t made, const model_point& p) {
+    nodes.pinned[made] = p;
+    Agnode_t* n = nodes.made[made];
     if (!nodes.pins_in_graph) return;
     // neato reads a position in inches.
     set(n, "pos",
@@ -436,7 +474,7 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
       model_point b = note_block(o.name, o.at ? o.at->x : kFrameMargin);
       s = {double(b.x), double(b.y)};
     }
-    Agnode_t* n = node(key, s, o.kind == model_kind::process ? "circle" : "box");
+    std::size_t n = node(key, s, o.kind == model_kind::process ? "circle" : "box");
     if (o.at && o.kind == model_kind::note) {
       pin(n, {o.at->x + static_cast<int>(s.width / 2), o.at->y});  // a note's x is its left end
     } else if (o.at) {
@@ -450,10 +488,12 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
   for (model_object& o : d.objects) {
     if (!o.is_flow()) continue;
     model_point b = name_box(o.name);
-    Agnode_t* l = node("name " + std::to_string(anonymous++), {b.x + 120.0, b.y + 80.0}, "box");
-    std::vector<Agnode_t*> chain{nodes.by_id[o.from]};
-    for (const std::string& r : o.via) chain.push_back(nodes.by_id[r]);
-    chain.push_back(nodes.by_id[o.to]);
+    std::size_t named =
+        node("name " + std::to_string(anonymous++), {b.x + 120.0, b.y + 80.0}, "box");
+    Agnode_t* l = nodes.made[named];
+    std::vector<Agnode_t*> chain{nodes.made[nodes.by_id.at(o.from)]};
+    for (const std::string& r : o.via) chain.push_back(nodes.made[nodes.by_id.at(r)]);
+    chain.push_back(nodes.made[nodes.by_id.at(o.to)]);
     for (std::size_t i = 0; i + 1 < chain.size(); ++i) {
       if (chain.size() == 2) {
         agedge(g, chain[0], l, nullptr, 1);
@@ -463,7 +503,7 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
       }
     }
     if (chain.size() > 2) agedge(g, chain[chain.size() / 2], l, nullptr, 1);
-    nodes.labels.push_back({&o, l});
+    nodes.labels.push_back({&o, named});
   }
   if (ranked) {
     set(g, "rankdir", "LR");
@@ -474,38 +514,37 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
 }
 
 // The nodes' places in diagram units (y downwards) and sizes, in the order
-// they were made; `index` finds a node's place.
+// they were made.
 struct node_places {
   std::vector<model_point> at;
   std::vector<shape_size> sizes;
   std::vector<bool> fixed;
-  std::map<const Agnode_t*, std::size_t> index;
 };
 
 // Step 2: Graphviz's places, back in diagram units.
 node_places read_places(const graph_nodes& nodes) {
   node_places p;
-  for (Agnode_t* n : nodes.made) {
-    p.index[n] = p.at.size();
+  for (std::size_t k = 0; k < nodes.made.size(); ++k) {
+    Agnode_t* n = nodes.made[k];
     p.at.push_back({static_cast<int>(std::lround(ND_coord(n).x * kUnitsPerPoint)),
                     static_cast<int>(std::lround(kFrameHeight - ND_coord(n).y * kUnitsPerPoint))});
     p.sizes.push_back({ND_width(n) * kUnitsPerInch, ND_height(n) * kUnitsPerInch});
-    p.fixed.push_back(nodes.pinned.count(n) > 0);
+    p.fixed.push_back(nodes.pinned.count(k) > 0);
   }
   // Graphviz moves its drawing about; where the analyst pinned shapes, the
   // drawing is moved back so that the first pin lies where it was placed,
   // and every pin is exactly at its place.
-  for (Agnode_t* n : nodes.made) {
-    auto pin = nodes.pinned.find(n);
+  for (std::size_t k = 0; k < nodes.made.size(); ++k) {
+    auto pin = nodes.pinned.find(k);
     if (!nodes.pins_in_graph || pin == nodes.pinned.end()) continue;
-    model_point moved{pin->second.x - p.at[p.index.at(n)].x, pin->second.y - p.at[p.index.at(n)].y};
+    model_point moved{pin->second.x - p.at[k].x, pin->second.y - p.at[k].y};
     for (model_point& q : p.at) {
       q.x += moved.x;
       q.y += moved.y;
     }
     break;
   }
-  for (const auto& [n, at] : nodes.pinned) p.at[p.index.at(n)] = at;
+  for (const auto& [n, at] : nodes.pinned) p.at[n] = at;
   return p;
 }
 
@@ -552,14 +591,14 @@ void fit_into_frame(node_places& p, bool centre) {
 // Step 4: shapes apart and off the lines they do not end at; a crowded
 // drawing may use half the margin. False when the shapes cannot be apart.
 bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, double name_room,
-            const std::map<std::pair<std::string, std::string>, int>& joining) {
+            const flows_joining& joining) {
   if (name_room < 1) {
     // The flow names take part of their room here (at least a point's);
     // they are placed later, where they find room.
     node_places smaller = p;
     for (const auto& [o, n] : nodes.labels) {
       if (!o->is_flow()) continue;
-      shape_size& s = smaller.sizes[smaller.index.at(n)];
+      shape_size& s = smaller.sizes[n];
       s = {std::max(100.0, s.width * name_room), std::max(100.0, s.height * name_room)};
     }
     if (!settle(smaller, d, nodes, 1.0, joining)) return false;
@@ -567,10 +606,7 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
     return true;
   }
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
-  auto place_of = [&](const std::string& id) {
-    auto n = nodes.by_id.find(id);
-    return p.index.at(n->second);
-  };
+  auto place_of = [&](const std::string& id) { return nodes.by_id.at(id); };
   // The lines the drawing will have (shape to shape, through splitters) and
   // the shapes they must keep clear of.
   std::vector<placed_line> drawn;
@@ -613,7 +649,7 @@ bool wanted_stretch(const node_places& p, const model_diagram& d, const graph_no
   int shapes = 0;
   for (const model_object& o : d.objects) {
     if (!o.is_shape()) continue;
-    std::size_t i = p.index.at(nodes.by_id.at(o.id));
+    std::size_t i = nodes.by_id.at(o.id);
     ++shapes;
     // The shapes as drawn, not the room kept around them for names.
     shape_size drawn = size_of(o);
@@ -709,11 +745,11 @@ bool star_of(const model_diagram& d, std::map<std::string, model_point>& star) {
 // name at its line's middle.
 void take_star_places(node_places& p, const graph_nodes& nodes,
                       const std::map<std::string, model_point>& star) {
-  for (const auto& [id, at] : star) p.at[p.index.at(nodes.by_id.at(id))] = at;
+  for (const auto& [id, at] : star) p.at[nodes.by_id.at(id)] = at;
   for (const auto& [o, n] : nodes.labels) {
     const model_point& a = star.at(o->from);
     const model_point& b = star.at(o->to);
-    p.at[p.index.at(n)] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
+    p.at[n] = {(a.x + b.x) / 2, (a.y + b.y) / 2};
   }
 }
 
@@ -722,18 +758,17 @@ void take_star_places(node_places& p, const graph_nodes& nodes,
 // objects a splitter each, just under its name. Returns the flows whose
 // names the layout places (by statement line) and the splitters it added.
 std::set<int> take_places(model_diagram& d, const node_places& p, const graph_nodes& nodes,
-                          std::map<std::pair<std::string, std::string>, int>& joining,
-                          std::set<std::string>& added_splitters) {
+                          const flows_joining& joining, std::set<std::string>& added_splitters) {
   for (model_object& o : d.objects) {
     if (o.is_flow() || o.kind == model_kind::note || o.at) continue;
-    o.at = p.at[p.index.at(nodes.by_id.at(o.id))];
+    o.at = p.at[nodes.by_id.at(o.id)];
   }
   std::vector<model_object> added;
   std::set<int> chosen;
   new_splitters numbers(d);
   for (const auto& [o, n] : nodes.labels) {
-    model_point at = p.at[p.index.at(n)];
-    const shape_size& size = p.sizes[p.index.at(n)];
+    model_point at = p.at[n];
+    const shape_size& size = p.sizes[n];
     if (!o->is_flow()) {
       if (!o->at) o->at = model_point{at.x - static_cast<int>(size.width / 2), at.y};
       continue;
@@ -745,7 +780,8 @@ std::set<int> take_places(model_diagram& d, const node_places& p, const graph_no
     model_point pa = a->at.value_or(model_point{}), pb = b->at.value_or(model_point{});
     model_point middle{flow_name_midpoint(pa.x, pb.x), flow_name_midpoint(pa.y, pb.y)};
     o->label = model_point{at.x - middle.x, at.y - middle.y};
-    if (o->via.empty() && joining[std::minmax(o->from, o->to)] > 1) {
+    auto joined = joining.find(std::minmax(o->from, o->to));
+    if (o->via.empty() && joined != joining.end() && joined->second > 1) {
       model_object r = numbers.make(model_point{at.x, at.y + static_cast<int>(size.height / 2)});
       o->via.push_back(r.id);
       added.push_back(r);
@@ -784,18 +820,26 @@ std::string outside_the_frame(const model_diagram& d) {
 
 // One drawing of the diagram, in steps, each on the copy it is given.
 bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned, bool pins_in_graph,
-                  double name_room, std::map<std::pair<std::string, std::string>, int>& joining,
+                  double name_room, const flows_joining& joining,
                   std::vector<finished_drawing>& finished, std::string& problem,
                   const std::map<std::string, model_point>* star) {
   model_diagram d = model;
   // Without pins the first drawing is dot's: its ranks make the flows read
   // one way, left to right across the landscape frame. Pins need neato.
   bool ranked = !anything_pinned && attempt == 0;
-  graphviz_graph graph(ranked);
   graph_nodes nodes;
   nodes.pins_in_graph = pins_in_graph;
-  draw_graph(graph, nodes, d, attempt, ranked);
-  node_places places = read_places(nodes);
+  node_places places;
+  {
+    // Graphviz keeps state of its own across layouts (its random numbers,
+    // its errors): drawings tried side by side take turns with it.
+    static std::mutex graphviz_in_use;
+    std::lock_guard<std::mutex> one_at_a_time(graphviz_in_use);
+    graphviz_graph graph(ranked);
+    draw_graph(graph, nodes, d, attempt, ranked);
+    places = read_places(nodes);
+    nodes.made.clear();  // they go with the graph
+  }
   if (star) {
     take_star_places(places, nodes, *star);
   } else {

@@ -1,0 +1,75 @@
+#include "sa/layout/run_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Work that finishes later the earlier it comes, so that on several threads
+// the results come in backwards.
+void slower_the_earlier(std::size_t k, std::size_t count) {
+  std::this_thread::sleep_for(std::chrono::milliseconds(2 * (count - k)));
+}
+
+TEST(RunAhead, TakesEveryResultInItsOrderWhicheverFinishesFirst) {
+  for (unsigned threads : {1u, 2u, 4u}) {
+    constexpr std::size_t kCount = 12;
+    std::vector<int> result(kCount, -1);
+    std::vector<std::size_t> taken;
+    run_ahead(
+        kCount, threads,
+        [&](std::size_t k) {
+          slower_the_earlier(k, kCount);
+          result[k] = int(k * k);
+        },
+        [&](std::size_t k) {
+          EXPECT_EQ(result[k], int(k * k)) << "taken before its work was done";
+          taken.push_back(k);
+          return true;
+        });
+    std::vector<std::size_t> in_order;
+    for (std::size_t k = 0; k < kCount; ++k) in_order.push_back(k);
+    EXPECT_EQ(taken, in_order) << threads << " threads";
+  }
+}
+
+TEST(RunAhead, TakesNothingAfterItWasToldToStop) {
+  for (unsigned threads : {1u, 2u, 4u}) {
+    std::vector<std::size_t> taken;
+    std::atomic<int> started{0};
+    run_ahead(
+        40, threads, [&](std::size_t k) { ++started, slower_the_earlier(k % 4, 4); },
+        [&](std::size_t k) {
+          taken.push_back(k);
+          return k < 5;
+        });
+    EXPECT_EQ(taken, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5})) << threads << " threads";
+    // Work started ahead is bounded by the threads, not run to the end.
+    EXPECT_LT(started.load(), 40) << threads << " threads";
+  }
+}
+
+TEST(RunAhead, ThrowsWhatAPieceOfWorkThrewWhenItsTurnComes) {
+  for (unsigned threads : {1u, 3u}) {
+    std::vector<std::size_t> taken;
+    EXPECT_THROW(run_ahead(
+                     10, threads,
+                     [&](std::size_t k) {
+                       if (k == 3) throw std::runtime_error("piece 3 failed");
+                     },
+                     [&](std::size_t k) {
+                       taken.push_back(k);
+                       return true;
+                     }),
+                 std::runtime_error);
+    EXPECT_EQ(taken, (std::vector<std::size_t>{0, 1, 2})) << threads << " threads";
+  }
+}
+
+}  // namespace
