@@ -637,14 +637,27 @@ drawing_metrics laid_out_context(const std::string& model, const std::string& di
   return measure_drawing(p.diagrams.front());
 }
 
+// A gallery project's context diagram, cut from its model.
+std::string gallery_context(const std::string& project) {
+  std::string model = read_file(source_dir() + "/tests/fixtures/gallery/" + project + ".sa");
+  std::size_t from = model.find("diagram -1");
+  return model.substr(from, model.find("\ndiagram ", from) + 1 - from);
+}
+
+// The hotel's, and the car rental's: its fifth external takes a corner, and
+// in the corner between the renter's seven flows and the corporate
+// account's fan of three, its flows crossed theirs.
 TEST(SakitLayout, AContextDiagramIsDrawnAsAHandWould) {
-  temp_dir dir;
-  drawing_metrics m = laid_out_context(kHotelContext, dir.path());
-  EXPECT_EQ(m.crossings, 0);
-  for (const std::string& c : m.collisions) ADD_FAILURE() << c;
-  for (const std::string& c : m.detours) ADD_FAILURE() << c;
-  EXPECT_GE(m.width_used, 0.7);
-  EXPECT_GE(m.height_used, 0.6);
+  for (const std::string& model : {std::string(kHotelContext), gallery_context("car-rental")}) {
+    SCOPED_TRACE(model.substr(0, model.find('\n')));
+    temp_dir dir;
+    drawing_metrics m = laid_out_context(model, dir.path());
+    EXPECT_EQ(m.crossings, 0);
+    for (const std::string& c : m.collisions) ADD_FAILURE() << c;
+    for (const std::string& c : m.detours) ADD_FAILURE() << c;
+    EXPECT_GE(m.width_used, 0.7);
+    EXPECT_GE(m.height_used, 0.6);
+  }
 }
 
 // Laid out over its earlier drawing, an edited model reads no worse than

@@ -55,11 +55,27 @@ bool star_places(const model_diagram& d, double half_width, double half_height,
   // Each slot as a column and a row: -1, 0 or 1 about the middle.
   static const int kSlots[8][2] = {{-1, 0},  {1, 0}, {0, -1}, {0, 1},
                                    {-1, -1}, {1, 1}, {1, -1}, {-1, 1}};
+  // A corner's flows pass beside those of the two sides next to it: of the
+  // corners still free, a shape takes the one whose sides carry the fewest
+  // flows (the first in the table of equals).
+  int side_flows[3][3] = {};
+  std::vector<bool> taken(8, false);
   for (std::size_t i = 0; i < outer.size(); ++i) {
+    std::size_t slot = i;
+    if (i >= 4) {
+      auto beside = [&](std::size_t k) {
+        return side_flows[kSlots[k][0] + 1][1] + side_flows[1][kSlots[k][1] + 1];
+      };
+      for (std::size_t k = 4; k < 8; ++k) {
+        if (!taken[k] && (taken[slot] || beside(k) < beside(slot))) slot = k;
+      }
+    }
+    taken[slot] = true;
+    side_flows[kSlots[slot][0] + 1][kSlots[slot][1] + 1] = flows[outer[i]->id];
     shape_size s = size_of(*outer[i]);
     int reach_x = static_cast<int>(half_width - s.width / 2);
     int reach_y = static_cast<int>(half_height - s.height / 2);
-    at[outer[i]->id] = {cx + kSlots[i][0] * reach_x, cy + kSlots[i][1] * reach_y};
+    at[outer[i]->id] = {cx + kSlots[slot][0] * reach_x, cy + kSlots[slot][1] * reach_y};
   }
   // A shape placed already (by the analyst, or by the drawing before an
   // edit) must lie where the star puts it.

@@ -14,7 +14,8 @@
 // Places for every shape of a star-shaped diagram: the shape every flow
 // joins in the frame's middle, the others around it on the left and right,
 // top and bottom, then the corners of a span of twice `half_width` by twice
-// `half_height` about the middle, most flows first. False, and nothing
+// `half_height` about the middle, most flows first; a corner beside the
+// sides with the fewest flows first. False, and nothing
 // placed, for any other diagram (no such shape, more than eight around it,
 // a note, a boundary point or a route point) and where a shape placed
 // already lies elsewhere.
