@@ -481,6 +481,27 @@ TEST(SakitLayout, APinInTheMiddleHasTheFreeShapesOnEverySide) {
   EXPECT_GT(right, 0);
 }
 
+// Pinned at the left edge, the renter of the car rental's busy level 0 (16
+// shapes, 39 flows) is laid out with lines crossing no more often than in
+// plain dot's drawing of the same graph (34 crossings). The free shapes
+// drawn without the pin were left where Graphviz's coordinates put them,
+// then squeezed towards the middle: 40 crossings.
+TEST(SakitLayout, APinnedBusyDiagramCrossesNoMoreThanDotsDrawing) {
+  temp_dir dir;
+  std::string text = read_file(source_dir() + "/tests/fixtures/gallery/car-rental.sa");
+  const std::string renter = "external REN \"Renter\"";
+  std::size_t at = text.find(renter, text.find("diagram 0 "));
+  ASSERT_NE(at, std::string::npos);
+  text.replace(at, renter.size(), renter + " at 900 4000");
+  write_file(dir.file("m.sa"), text);
+  program_run r = sakit({"layout", "m.sa"}, dir.path());
+  ASSERT_EQ(r.status, 0) << r.err;
+  expect_drawable(dir.path());
+  project p = diagrams_in(dir.path(), {"0"});
+  ASSERT_EQ(p.diagrams.size(), 1u);
+  EXPECT_LE(measure_drawing(p.diagrams.front()).crossings, 34);
+}
+
 // A flow into or out of a child diagram is drawn from or to the frame's
 // edge, not from a point in the middle of the page.
 TEST(SakitLayout, BoundaryFlowsReachTheFramesEdge) {

@@ -549,8 +549,10 @@ node_places read_places(const graph_nodes& nodes) {
 }
 
 // Step 3: the shapes the analyst placed stay; everything else is brought
-// into the frame around them. A drawing of its own (`centre`) is first moved
-// to the frame's middle; with pins its coordinates are the frame's already.
+// into the frame around them. A drawing of its own (`centre`: no pins, or
+// pins put in after Graphviz drew the rest) is first moved to the frame's
+// middle; with pins given to Graphviz its coordinates are the frame's
+// already.
 // Graphviz spreads shapes until none overlaps, often wider than the frame:
 // the free places are brought closer to the middle, each direction on its
 // own, as far as needed to fit.
@@ -560,15 +562,17 @@ void fit_into_frame(node_places& p, bool centre) {
   if (centre) {
     double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;
     for (std::size_t i = 0; i < p.at.size(); ++i) {
+      if (p.fixed[i]) continue;
       x0 = std::min(x0, p.at[i].x - p.sizes[i].width / 2);
       x1 = std::max(x1, p.at[i].x + p.sizes[i].width / 2);
       y0 = std::min(y0, p.at[i].y - p.sizes[i].height / 2);
       y1 = std::max(y1, p.at[i].y + p.sizes[i].height / 2);
     }
     double dx = cx - (x0 + x1) / 2, dy = cy - (y0 + y1) / 2;
-    for (model_point& q : p.at) {
-      q.x = static_cast<int>(std::lround(q.x + dx));
-      q.y = static_cast<int>(std::lround(q.y + dy));
+    for (std::size_t i = 0; i < p.at.size(); ++i) {
+      if (p.fixed[i]) continue;
+      p.at[i].x = static_cast<int>(std::lround(p.at[i].x + dx));
+      p.at[i].y = static_cast<int>(std::lround(p.at[i].y + dy));
     }
   }
   double sx = 1.0, sy = 1.0;
@@ -843,7 +847,12 @@ bool lay_out_once(const model_diagram& model, int attempt, bool anything_pinned,
   if (star) {
     take_star_places(places, nodes, *star);
   } else {
-    fit_into_frame(places, !anything_pinned);
+    // Drawn without its pins, the rest is centred as a drawing without pins
+    // is. With every shape pinned (an edit kept around the drawing before)
+    // only names are free, and they are placed along their lines later.
+    bool free_shapes = false;
+    for (const model_object& o : d.objects) free_shapes = free_shapes || (o.is_shape() && !o.at);
+    fit_into_frame(places, !anything_pinned || (!pins_in_graph && free_shapes));
     if (!settle(places, d, nodes, name_room, joining)) {
       problem = does_not_fit(d);
       return false;
