@@ -454,31 +454,38 @@ TEST(SakitLayout, GeneratedModelsLayOutDrawablyAndGoToTextAndBack) {
 }
 
 // A shape pinned in the frame's middle has the free shapes around it on
-// every side, not all below and left of it with the rest of the frame empty.
+// every side, not all below and left of it with the rest of the frame empty,
+// and the free shapes span the frame themselves: stretched as if the pin
+// moved with them, they spanned half its height around "Check member".
 TEST(SakitLayout, APinInTheMiddleHasTheFreeShapesOnEverySide) {
-  temp_dir dir;
-  std::string text = read_file(source_dir() + "/examples/library/library.sa");
-  const std::string lend = "process 2 \"Lend book\"";
-  ASSERT_NE(text.find(lend), std::string::npos);
-  text.replace(text.find(lend), lend.size(), lend + " at 5500 4000");
-  write_file(dir.file("library.sa"), text);
-  program_run r = sakit({"layout", "library.sa"}, dir.path());
-  ASSERT_EQ(r.status, 0) << r.err;
-  expect_drawable(dir.path(), true);
-  project p = diagrams_in(dir.path(), {"0"});
-  ASSERT_EQ(p.diagrams.size(), 1u);
-  int above = 0, below = 0, left = 0, right = 0;
-  for (const project_object& o : p.diagrams.front().objects) {
-    if (!o.is_shape() || (o.x == 5500 && o.y == 4000)) continue;
-    above += o.y < 3000;
-    below += o.y > 5000;
-    left += o.x < 4000;
-    right += o.x > 7000;
+  for (const std::string pinned : {"process 2 \"Lend book\"", "process 1 \"Check member\""}) {
+    SCOPED_TRACE(pinned);
+    temp_dir dir;
+    std::string text = read_file(source_dir() + "/examples/library/library.sa");
+    ASSERT_NE(text.find(pinned), std::string::npos);
+    text.replace(text.find(pinned), pinned.size(), pinned + " at 5500 4000");
+    write_file(dir.file("library.sa"), text);
+    program_run r = sakit({"layout", "library.sa"}, dir.path());
+    ASSERT_EQ(r.status, 0) << r.err;
+    expect_drawable(dir.path(), true);
+    project p = diagrams_in(dir.path(), {"0"});
+    ASSERT_EQ(p.diagrams.size(), 1u);
+    int above = 0, below = 0, left = 0, right = 0;
+    for (const project_object& o : p.diagrams.front().objects) {
+      if (!o.is_shape() || (o.x == 5500 && o.y == 4000)) continue;
+      above += o.y < 3000;
+      below += o.y > 5000;
+      left += o.x < 4000;
+      right += o.x > 7000;
+    }
+    EXPECT_GT(above, 0);
+    EXPECT_GT(below, 0);
+    EXPECT_GT(left, 0);
+    EXPECT_GT(right, 0);
+    drawing_metrics m = measure_drawing(p.diagrams.front());
+    EXPECT_GE(m.width_used, 0.7);
+    EXPECT_GE(m.height_used, 0.6);
   }
-  EXPECT_GT(above, 0);
-  EXPECT_GT(below, 0);
-  EXPECT_GT(left, 0);
-  EXPECT_GT(right, 0);
 }
 
 // Pinned at the left edge, the renter of the car rental's busy level 0 (16

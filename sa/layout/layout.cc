@@ -650,11 +650,15 @@ bool wanted_stretch(const node_places& p, const model_diagram& d, const graph_no
   double room_x = kFrameWidth - 2.0 * kFrameMargin, room_y = kFrameHeight - 2.0 * kFrameMargin;
   double x0 = 1e9, y0 = 1e9, x1 = -1e9, y1 = -1e9;      // the shapes' box
   double cx0 = 1e9, cy0 = 1e9, cx1 = -1e9, cy1 = -1e9;  // their centres' box
-  int shapes = 0;
+  int shapes = 0, free_shapes = 0;
   for (const model_object& o : d.objects) {
     if (!o.is_shape()) continue;
     std::size_t i = nodes.by_id.at(o.id);
     ++shapes;
+    // Only the free shapes move: they are to span the room, wherever the
+    // pins are.
+    if (p.fixed[i]) continue;
+    ++free_shapes;
     // The shapes as drawn, not the room kept around them for names.
     shape_size drawn = size_of(o);
     x0 = std::min(x0, p.at[i].x - drawn.width / 2);
@@ -666,7 +670,7 @@ bool wanted_stretch(const node_places& p, const model_diagram& d, const graph_no
     cy0 = std::min(cy0, double(p.at[i].y));
     cy1 = std::max(cy1, double(p.at[i].y));
   }
-  if (shapes < 2) return false;
+  if (free_shapes < 2) return false;
   // A few shapes (a context diagram) take the middle of the page, not all
   // of it: spread far apart they would read as unrelated.
   double width = shapes < kSpreadFrom ? kSmallSpreadWidth : kSpreadWidth;
