@@ -64,6 +64,12 @@ for n in 1 200; do
   echo "sakit layout of $n diagram(s): $lt s, $lm MB"
   rm -rf "$models"
 done
+busy="$work/busy"
+mkdir -p "$busy"
+"$bin/gen_model" 1 30 >"$busy/model.sa"
+read -r lt lm < <(cd "$busy" && "$bin/measure" "$bin/sakit" layout model.sa 2>&1 >/dev/null | tail -1)
+echo "sakit layout of one diagram of 30 shapes and 45 flows: $lt s, $lm MB"
+rm -rf "$busy"
 
 echo
 echo "sakit layout beside plain dot on the same graphs (generated diagrams of 6 to 30 objects,"

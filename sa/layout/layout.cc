@@ -34,6 +34,16 @@ constexpr double kUnitsPerInch = 72.0 * kUnitsPerPoint;
 
 int round_up(int v, int step) { return (v + step - 1) / step * step; }
 
+// A flow name's node in Graphviz's drawing: the name with room about it.
+shape_size name_node_size(const std::string& name) {
+  model_point b = name_box(name);
+  return {b.x + 120.0, b.y + 80.0};
+}
+
+// On the gallery's diagrams no try settled with more than 0.66 of the room
+// covered (`crowding`), and every try above 0.69 failed.
+constexpr double kNeverSettles = 0.7;
+
 std::string number_text(double v) {
   char buf[32];
   std::snprintf(buf, sizeof buf, "%.2f", v);
@@ -291,6 +301,25 @@ namespace {
 // each starts from the model, never from a failed attempt's positions. A
 // drawing with crossing lines or collisions is tried a few more times, and
 // the one with the fewest faults kept.
+// The share of the room inside the margin that the shapes and the flow
+// names (at `name_room` of their size) cover, each with Graphviz's gap
+// around it.
+double crowding(const model_diagram& d, double name_room) {
+  constexpr double kGap = 120;
+  double covered = 0;
+  for (const model_object& o : d.objects) {
+    if (o.is_shape()) {
+      shape_size s = size_of(o);
+      covered += (s.width + kGap) * (s.height + kGap);
+    } else if (o.is_flow()) {
+      shape_size s = name_node_size(o.name);
+      covered += (std::max(100.0, s.width * name_room) + kGap) *
+                 (std::max(100.0, s.height * name_room) + kGap);
+    }
+  }
+  return covered / ((kFrameWidth - 2.0 * kFrameMargin) * (kFrameHeight - 2.0 * kFrameMargin));
+}
+
 bool lay_out_attempts(model_diagram& d, bool anything_pinned, const flows_joining& joining,
                       std::string& problem) {
   // Shapes whose boxes alone would cover most of the frame cannot be drawn
@@ -357,7 +386,10 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned, const flows_joinin
   int first_attempt = 0;  // each room starts where the one before stopped
   for (double name_room : kNameRooms) {
     int attempts = name_room == 1 ? kAttempts : kAttemptsNamesYield;
-    for (int r = 0; r < attempts * ways; ++r)
+    // A room too crowded for any try to settle is left out; the rooms
+    // after it keep their own tries, so the drawings found are the same.
+    bool hopeless = name_room > 0 && crowding(d, name_room) > kNeverSettles;
+    for (int r = 0; r < attempts * ways && !hopeless; ++r)
       plan.push_back({(first_attempt + r / ways) % kAttempts, r % ways == 0, name_room, r == 0});
     first_attempt += attempts;
   }
@@ -487,9 +519,7 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
   }
   for (model_object& o : d.objects) {
     if (!o.is_flow()) continue;
-    model_point b = name_box(o.name);
-    std::size_t named =
-        node("name " + std::to_string(anonymous++), {b.x + 120.0, b.y + 80.0}, "box");
+    std::size_t named = node("name " + std::to_string(anonymous++), name_node_size(o.name), "box");
     Agnode_t* l = nodes.made[named];
     std::vector<Agnode_t*> chain{nodes.made[nodes.by_id.at(o.from)]};
     for (const std::string& r : o.via) chain.push_back(nodes.made[nodes.by_id.at(r)]);
