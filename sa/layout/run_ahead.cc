@@ -1,5 +1,8 @@
 #include "sa/layout/run_ahead.h"
 
+#include <pthread.h>
+#include <signal.h>
+
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -34,6 +37,15 @@ void run_ahead(std::size_t count, unsigned threads, const std::function<void(std
     return true;
   };
   std::vector<std::thread> helpers;
+  // The helpers take no signal sent to the process: a program's handlers
+  // and the threads that wait for signals expect them on its own threads.
+  // A fault of the helper's own (a bad address, a failed check) still
+  // reaches it.
+  sigset_t others_only, before;
+  sigfillset(&others_only);
+  for (int own : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
+    sigdelset(&others_only, own);
+  pthread_sigmask(SIG_BLOCK, &others_only, &before);
   for (unsigned t = 1; t < threads && t < count; ++t) {
     try {
       helpers.emplace_back([&] {
@@ -45,6 +57,7 @@ void run_ahead(std::size_t count, unsigned threads, const std::function<void(std
       break;  // no more threads to be had: the caller's own does the rest
     }
   }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
   std::exception_ptr failure;
   {
     std::unique_lock<std::mutex> held(m);

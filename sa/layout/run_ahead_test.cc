@@ -1,6 +1,8 @@
 #include "sa/layout/run_ahead.h"
 
 #include <gtest/gtest.h>
+#include <pthread.h>
+#include <signal.h>
 
 #include <atomic>
 #include <chrono>
@@ -53,6 +55,31 @@ TEST(RunAhead, TakesNothingAfterItWasToldToStop) {
     // Work started ahead is bounded by the threads, not run to the end.
     EXPECT_LT(started.load(), 40) << threads << " threads";
   }
+}
+
+// A signal sent to the process goes to the program's own threads, never to
+// a helper: handlers and signal-waiting threads expect it there.
+TEST(RunAhead, HelpersTakeNoSignalSentToTheProcess) {
+  const std::thread::id caller = std::this_thread::get_id();
+  std::mutex m;
+  int helpers_seen = 0, open_to_interrupt = 0;
+  run_ahead(
+      8, 4,
+      [&](std::size_t k) {
+        slower_the_earlier(k, 8);
+        if (std::this_thread::get_id() == caller) return;
+        sigset_t now;
+        pthread_sigmask(SIG_SETMASK, nullptr, &now);
+        std::lock_guard<std::mutex> hold(m);
+        ++helpers_seen;
+        open_to_interrupt += !sigismember(&now, SIGINT) || !sigismember(&now, SIGTERM);
+      },
+      [](std::size_t) { return true; });
+  EXPECT_GT(helpers_seen, 0);
+  EXPECT_EQ(open_to_interrupt, 0);
+  sigset_t now;
+  pthread_sigmask(SIG_SETMASK, nullptr, &now);
+  EXPECT_FALSE(sigismember(&now, SIGINT)) << "the caller's own mask is left as it was";
 }
 
 TEST(RunAhead, ThrowsWhatAPieceOfWorkThrewWhenItsTurnComes) {
