@@ -295,12 +295,6 @@ bool lay_out_drawing(model_diagram& d, model_error& problem, const model_diagram
 
 namespace {
 
-// A drawing that cannot be brought into the frame with its shapes apart is
-// laid out again from other starting points and with Graphviz's other ways
-// of removing overlaps; the same model always takes the same attempts, and
-// each starts from the model, never from a failed attempt's positions. A
-// drawing with crossing lines or collisions is tried a few more times, and
-// the one with the fewest faults kept.
 // The share of the room inside the margin that the shapes and the flow
 // names (at `name_room` of their size) cover, each with Graphviz's gap
 // around it.
@@ -320,6 +314,12 @@ double crowding(const model_diagram& d, double name_room) {
   return covered / ((kFrameWidth - 2.0 * kFrameMargin) * (kFrameHeight - 2.0 * kFrameMargin));
 }
 
+// A drawing that cannot be brought into the frame with its shapes apart is
+// laid out again from other starting points and with Graphviz's other ways
+// of removing overlaps; the same model always takes the same attempts, and
+// each starts from the model, never from a failed attempt's positions. A
+// drawing with crossing lines or collisions is tried a few more times, and
+// the one with the fewest faults kept.
 bool lay_out_attempts(model_diagram& d, bool anything_pinned, const flows_joining& joining,
                       std::string& problem) {
   // Shapes whose boxes alone would cover most of the frame cannot be drawn
@@ -452,9 +452,8 @@ bool lay_out_attempts(model_diagram& d, bool anything_pinned, const flows_joinin
 namespace {
 
 // Graphviz's drawing of a diagram: a node for each shape, note and flow
-// name, in the order they were made.
-// A node is known by its place in `made`, so that what was read from
-// Graphviz outlives its graph.
+// name, in the order they were made. A node is known by its place in
+// `made`, so that what was read from Graphviz outlives its graph.
 struct graph_nodes {
   std::map<std::string, std::size_t> by_id;                   // shapes and points
   std::vector<std::pair<model_object*, std::size_t>> labels;  // notes and flow names
