@@ -34,15 +34,20 @@ constexpr double kUnitsPerInch = 72.0 * kUnitsPerPoint;
 
 int round_up(int v, int step) { return (v + step - 1) / step * step; }
 
+// Graphviz keeps this many points between its nodes.
+constexpr int kNodeSepPoints = 12;
+
 // A flow name's node in Graphviz's drawing: the name with room about it.
 shape_size name_node_size(const std::string& name) {
   model_point b = name_box(name);
   return {b.x + 120.0, b.y + 80.0};
 }
 
-// On the gallery's diagrams no try settled with more than 0.66 of the room
-// covered (`crowding`), and every try above 0.69 failed.
-constexpr double kNeverSettles = 0.7;
+// A name's node when the names yield room to the shapes: `name_room` of its
+// size, at least a point's.
+shape_size yielded(const shape_size& s, double name_room) {
+  return {std::max(100.0, s.width * name_room), std::max(100.0, s.height * name_room)};
+}
 
 std::string number_text(double v) {
   char buf[32];
@@ -299,20 +304,19 @@ namespace {
 // names (at `name_room` of their size) cover, each with Graphviz's gap
 // around it.
 double crowding(const model_diagram& d, double name_room) {
-  constexpr double kGap = 120;
+  constexpr double kGap = kNodeSepPoints * kUnitsPerPoint;
   double covered = 0;
   for (const model_object& o : d.objects) {
-    if (o.is_shape()) {
-      shape_size s = size_of(o);
-      covered += (s.width + kGap) * (s.height + kGap);
-    } else if (o.is_flow()) {
-      shape_size s = name_node_size(o.name);
-      covered += (std::max(100.0, s.width * name_room) + kGap) *
-                 (std::max(100.0, s.height * name_room) + kGap);
-    }
+    if (!o.is_shape() && !o.is_flow()) continue;
+    shape_size s = o.is_shape() ? size_of(o) : yielded(name_node_size(o.name), name_room);
+    covered += (s.width + kGap) * (s.height + kGap);
   }
   return covered / ((kFrameWidth - 2.0 * kFrameMargin) * (kFrameHeight - 2.0 * kFrameMargin));
 }
+
+// On the gallery's diagrams no try settled with more than 0.66 of the room
+// covered (`crowding`), and every try above 0.69 failed.
+constexpr double kNeverSettles = 0.7;
 
 // A drawing that cannot be brought into the frame with its shapes apart is
 // laid out again from other starting points and with Graphviz's other ways
@@ -468,7 +472,7 @@ void draw_graph(graphviz_graph& graph, graph_nodes& nodes, model_diagram& d, int
   static const char* const kOverlapModes[] = {"false", "scalexy", "compress"};
   Agraph_t* g = graph.get();
   set(g, "overlap", kOverlapModes[attempt % 3]);
-  set(g, "sep", "+12");
+  set(g, "sep", "+" + std::to_string(kNodeSepPoints));
   set(g, "splines", "false");
   set(g, "start", std::to_string(7 + attempt));  // fixed seeds: the same model, the same files
   set(g, "mode", "major");
@@ -631,8 +635,7 @@ bool settle(node_places& p, const model_diagram& d, const graph_nodes& nodes, do
     node_places smaller = p;
     for (const auto& [o, n] : nodes.labels) {
       if (!o->is_flow()) continue;
-      shape_size& s = smaller.sizes[n];
-      s = {std::max(100.0, s.width * name_room), std::max(100.0, s.height * name_room)};
+      smaller.sizes[n] = yielded(smaller.sizes[n], name_room);
     }
     if (!settle(smaller, d, nodes, 1.0, joining)) return false;
     p.at = smaller.at;
