@@ -247,14 +247,22 @@ const char kPharmacy[] =
     "flow \"usage\" S4 -> 6\nflow \"usage report\" 6 -> AUD\n"
     "flow \"query\" 1 -> DOC\nflow \"restocked\" 3 -> S2\nflow \"order status\" S3 -> 6\n";
 
+// A model's text with the statement `shape` (its first, from `from` on)
+// placed at `place`, as the analyst pins it; empty when there is none.
+std::string with_pin(std::string text, const std::string& shape, const std::string& place,
+                     std::size_t from = 0) {
+  std::size_t at = text.find(shape, from);
+  if (at == std::string::npos) return "";
+  return text.insert(at + shape.size(), " at " + place);
+}
+
 // The same model gives the same bytes on every run: runs in separate
 // processes, with address-space randomisation as the system has it.
 TEST(SakitLayout, TheSameModelGivesTheSameFilesOnEveryRun) {
   // Unpinned, the first drawing is dot's; a pin makes every drawing neato's,
   // whose seeds must be fixed too.
-  std::string pinned = kPharmacy;
-  const std::string ward = "external WRD \"Ward\"";
-  pinned.replace(pinned.find(ward), ward.size(), ward + " at 1500 4000");
+  std::string pinned = with_pin(kPharmacy, "external WRD \"Ward\"", "1500 4000");
+  ASSERT_NE(pinned, "");
   for (const std::string& model : {std::string(kPharmacy), pinned}) {
     temp_dir dir;
     write_file(dir.file("m.sa"), model);
@@ -461,9 +469,9 @@ TEST(SakitLayout, APinInTheMiddleHasTheFreeShapesOnEverySide) {
   for (const std::string pinned : {"process 2 \"Lend book\"", "process 1 \"Check member\""}) {
     SCOPED_TRACE(pinned);
     temp_dir dir;
-    std::string text = read_file(source_dir() + "/examples/library/library.sa");
-    ASSERT_NE(text.find(pinned), std::string::npos);
-    text.replace(text.find(pinned), pinned.size(), pinned + " at 5500 4000");
+    std::string text =
+        with_pin(read_file(source_dir() + "/examples/library/library.sa"), pinned, "5500 4000");
+    ASSERT_NE(text, "");
     write_file(dir.file("library.sa"), text);
     program_run r = sakit({"layout", "library.sa"}, dir.path());
     ASSERT_EQ(r.status, 0) << r.err;
@@ -495,11 +503,10 @@ TEST(SakitLayout, APinInTheMiddleHasTheFreeShapesOnEverySide) {
 // then squeezed towards the middle: 40 crossings.
 TEST(SakitLayout, APinnedBusyDiagramCrossesNoMoreThanDotsDrawing) {
   temp_dir dir;
-  std::string text = read_file(source_dir() + "/tests/fixtures/gallery/car-rental.sa");
-  const std::string renter = "external REN \"Renter\"";
-  std::size_t at = text.find(renter, text.find("diagram 0 "));
-  ASSERT_NE(at, std::string::npos);
-  text.replace(at, renter.size(), renter + " at 900 4000");
+  std::string model = read_file(source_dir() + "/tests/fixtures/gallery/car-rental.sa");
+  std::string text =
+      with_pin(model, "external REN \"Renter\"", "900 4000", model.find("diagram 0 "));
+  ASSERT_NE(text, "");
   write_file(dir.file("m.sa"), text);
   program_run r = sakit({"layout", "m.sa"}, dir.path());
   ASSERT_EQ(r.status, 0) << r.err;
